@@ -1,0 +1,71 @@
+#pragma once
+// A socket for window tests: records what the tool sends and lets the test
+// hand it bytes as if they had arrived.
+#include "platform/socket_control.h"
+
+#include <QVector>
+
+class FakeSocket : public SocketControl
+{
+    Q_OBJECT
+public:
+    using SocketControl::SocketControl;
+
+    Protocol protocol() const override { return protocol_; }
+    void setProtocol(Protocol p) override
+    {
+        if (p != protocol_) { close(); protocol_ = p; }
+    }
+    State state() const override { return state_; }
+    bool connectTo(const QHostAddress &host, quint16 port) override
+    {
+        if (protocol_ != Protocol::Tcp || port == 0 || !destinationAllowed(host))
+            return false;
+        connects.push_back({host, port});
+        state_ = State::Connected;
+        return true;
+    }
+    void close() override { state_ = State::Closed; ++closes; pending_.clear(); }
+    bool send(const QByteArray &bytes) override
+    {
+        if (failSends || protocol_ != Protocol::Tcp || state_ != State::Connected)
+            return false;
+        sent.push_back(bytes);
+        return true;
+    }
+    bool sendDatagram(const QByteArray &bytes, const QHostAddress &host, quint16 port) override
+    {
+        if (failSends || protocol_ != Protocol::Udp || !destinationAllowed(host))
+            return false;
+        datagrams.push_back({bytes, host, port});
+        return true;
+    }
+    QByteArray readAll() override
+    {
+        if (pending_.isEmpty())
+            return {};
+        return pending_.takeFirst();
+    }
+    bool hasPendingData() const override { return !pending_.isEmpty(); }
+
+    // Test side.
+    void arrive(const QByteArray &bytes)
+    {
+        pending_.push_back(bytes);
+        emit dataArrival();
+    }
+    void dropLine() { state_ = State::Closed; emit disconnected(); }
+
+    struct Connect { QHostAddress host; quint16 port; };
+    struct Datagram { QByteArray bytes; QHostAddress host; quint16 port; };
+    QVector<Connect> connects;
+    QVector<QByteArray> sent;
+    QVector<Datagram> datagrams;
+    int closes = 0;
+    bool failSends = false;
+
+private:
+    Protocol protocol_ = Protocol::Tcp;
+    State state_ = State::Closed;
+    QVector<QByteArray> pending_;
+};
