@@ -1,0 +1,246 @@
+#pragma once
+// The main window. Its procedures are defined in the folder of the
+// subsystem they belong to: app/ (start-up, tab dispatch, shutdown),
+// link/ (the meter link), pages/, settings/, slots/, netmodule/, excel_log/.
+#include "app/form1_state.h"
+#include "platform/clock.h"
+#include "platform/message_sink.h"
+#include "platform/socket_control.h"
+#include "platform/spreadsheet.h"
+#include "platform/vb_timer.h"
+
+#include <QHostAddress>
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class Form2;
+class Form5;
+class Form6;
+class Form7;
+
+// What the window takes from its surroundings. The tool passes the real
+// socket, message boxes, clock and screen; tests pass fakes.
+struct Form1Environment
+{
+    SocketControl *socket = nullptr;      // owned by the caller
+    MessageSink *messages = nullptr;      // owned by the caller
+    const Clock *clock = nullptr;         // owned by the caller
+    QSize screen;                         // empty: the primary screen
+    bool manualTimers = false;            // tests fire ticks themselves
+    std::function<std::shared_ptr<SpreadsheetApp>()> spreadsheet;
+    QString logFolder;                    // with a trailing separator
+};
+
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit Form1(const Form1Environment &env, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    Form1State st;
+
+    // Discovery target (broadcast in the tool, loopback in tests).
+    QHostAddress discovery_host{QStringLiteral("255.255.255.255")};
+    quint16 discovery_port = 1092;
+
+    // ---- Application shell -------------------------------------------
+    void Form_Load();
+    void SSTab1_Click(int previousTab);
+    void Form_Unload(int &cancel);
+    void normal_data_Click();
+    void mapped_data_Click();
+    void excel_address_Change();
+    void setTabAvailable(int tab, bool available);
+    bool isTabAvailable(int tab) const;
+    int selectedTab() const;
+    void selectTab(int tab);
+    QString bareLogFolder() const;        // the log folder with its separator
+    QString meterModelText() const;
+
+    // ---- Meter link --------------------------------------------------
+    void cmdConnect_Click();
+    bool ipaddress_value_check();
+    void txtHost_Change();
+    void txtPort_Change();
+    void transaction_Change();
+    // Connects the TCP socket to the host and port in the boxes when they
+    // are usable (a checked IPv4 address and a port from 1 to 65535).
+    bool connectToHostBoxes();
+    void send_query(int start, int count);
+    void Timer1_Timer();
+    void Timer4_Timer();
+    void Timer5_Timer();
+    void sockMain_DataArrival();
+    void report_modbus_exception();
+
+    // ---- Pages -------------------------------------------------------
+    void load_3x_VQ440_50();
+    void load_3x_MAX_MIN_OLD_VQ450();
+    void Harmonics_VQ440_50();
+    void Harmonics_VQ440_50_1();
+    void load_long_energy_VQ450();
+    void Tariff_VQ440_50();
+
+    // ---- Settings ----------------------------------------------------
+    void load_4x_parameters();
+    void read_select_Click();
+    void write_select_Click();
+    void Combo1_Click();
+    void SEND_Click();
+    void write_4x(const QString &parameter_4x);
+
+    // ---- Slots -------------------------------------------------------
+    void All_Combo_disable();
+    void All_Combo_display_para_type();
+    void reset_parameter_combos();
+    void diable_ALL_Combo_display_para_type();
+    void Enaable_ALL_Combo_display_para_type();
+    void read_Click();
+    void write1_Click();
+
+    // ---- Network module ----------------------------------------------
+    void device_list_columns();
+    void Command7_Click();
+    void Timer2_Timer();
+    void Timer3_Timer();
+    void Timer6_Timer();
+
+    // ---- Data log ----------------------------------------------------
+    void open_excel_log();
+    void connection_start_timing();
+    void closing_timing();
+    void close_excel_log();
+    bool save_log_workbook(const QString &path);
+    void log_to_excel();
+    void log_exception_to_excel();
+
+    // ---- Controls ----------------------------------------------------
+    // Top bar.
+    QLineEdit *txtHost = nullptr;
+    QLineEdit *txtPort = nullptr;
+    QPushButton *cmdConnect = nullptr;
+    QLabel *Label3 = nullptr;             // heartbeat indicator
+    QLabel *excel_label = nullptr;
+    QLineEdit *excel_address = nullptr;
+    QLineEdit *txtmtr = nullptr;
+    QTabWidget *SSTab1 = nullptr;
+
+    // Tab 0: settings.
+    QComboBox *Combo1 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QRadioButton *read_select = nullptr;
+    QRadioButton *write_select = nullptr;
+    QLineEdit *enter_4x_value = nullptr;
+    QPushButton *SEND = nullptr;
+    QLineEdit *transaction = nullptr;
+
+    // Tab 1: measured values.
+    QTreeWidget *ListView1 = nullptr;
+    QRadioButton *normal_data = nullptr;
+    QRadioButton *mapped_data = nullptr;
+    QLineEdit *ipaddress_check_for_3x = nullptr;
+
+    // Tab 2: device search and network parameters.
+    QTreeWidget *ListView2 = nullptr;
+    QPushButton *Command7 = nullptr;
+    QLineEdit *error_in_scan = nullptr;
+    QGroupBox *network_parameter_window = nullptr;
+    std::array<QLineEdit *, 5> ip_address_byte{};       // [1]..[4]
+    std::array<QLineEdit *, 5> subnet_mask_byte{};
+    std::array<QLineEdit *, 5> default_gateway_byte{};
+    QLineEdit *server_port = nullptr;
+    QLineEdit *hostname = nullptr;
+    QLineEdit *ip_address = nullptr;
+    QLineEdit *subnet_mask = nullptr;
+    QLineEdit *default_gateway = nullptr;
+    QPushButton *update = nullptr;
+    QPushButton *Command5 = nullptr;
+    QGroupBox *password_check = nullptr;
+    QLineEdit *password_enter = nullptr;
+    QPushButton *ok = nullptr;
+
+    // Tab 3: user-assignable slots. Index = the control's number.
+    QGroupBox *Frame3 = nullptr;
+    std::array<QCheckBox *, 21> Check{};        // Check[1]..Check[20]
+    std::array<QLabel *, 36> Label{};           // Label[16]..Label[35]
+    std::array<QComboBox *, 42> Combo{};        // Combo[1]..Combo[41]
+    std::array<QLineEdit *, 22> Text{};         // Text[1], Text[2], Text[4]..Text[21]
+    QPushButton *read = nullptr;
+    QPushButton *write1 = nullptr;
+    QLineEdit *slotValueBox(int slot) const;    // slot 1..20
+    QComboBox *slotParameterList(int slot) const { return Combo[slot + 1]; }
+    QComboBox *slotTypeList(int slot) const { return Combo[slot + 21]; }
+
+    // Tabs 4 to 7.
+    QTreeWidget *ListView3 = nullptr;   // harmonics
+    QTreeWidget *ListView4 = nullptr;   // energy in long format
+    QTreeWidget *ListView5 = nullptr;   // min / max / old
+    QTreeWidget *ListView6 = nullptr;   // tariffs
+
+    // Timers.
+    VbTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr, *Timer4 = nullptr,
+            *Timer5 = nullptr, *Timer6 = nullptr, *Timer7 = nullptr;
+
+    SocketControl *sockMain = nullptr;
+
+    // Other windows.
+    Form2 *form2() const { return form2_; }
+    Form5 *form5() const { return form5_; }
+    Form6 *form6() const { return form6_; }
+    Form7 *form7() const { return form7_; }
+
+    MessageSink &messages() const { return *messages_; }
+    const Clock &clock() const { return *clock_; }
+    const Form1Environment &environment() const { return env_; }
+
+signals:
+    // The window has been unloaded: the program ends.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildTopBar(QWidget *central);
+    void buildSettingsPage(QWidget *page);
+    void build3xPage(QWidget *page);
+    void buildSearchPage(QWidget *page);
+    void buildSlotPage(QWidget *page);
+    QTreeWidget *makeListView(QWidget *page);
+    void wireHandlers();
+    void applyScreenSize();
+
+    // Pieces of the tab entry blocks.
+    void tcpReconnect();
+    void pageEntryTail(int tab);
+    void networkBoxReset();
+    void logCloseAndUnlock();
+    void stopPollingCaption();
+
+    Form1Environment env_;
+    MessageSink *messages_ = nullptr;
+    const Clock *clock_ = nullptr;
+    Form2 *form2_ = nullptr;
+    Form5 *form5_ = nullptr;
+    Form6 *form6_ = nullptr;
+    Form7 *form7_ = nullptr;
+    bool tabGuard_ = false;
+    int lastTab_ = 3;
+    bool unloaded_ = false;
+};

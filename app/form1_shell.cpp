@@ -1,0 +1,415 @@
+// Start-up, the tab dispatcher with its entry blocks, the data-mode options
+// of the 3x page, and shutdown.
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "platform/screen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+QString modelName(int typeCode)
+{
+    switch (typeCode) {
+    case 40: return QStringLiteral("HN LED");
+    case 80: return QStringLiteral("HN LCD");
+    case 100: return QStringLiteral("DK 7XX");
+    case 120: return QStringLiteral("DK 8XX");
+    case 140: return QStringLiteral("HN LED VER > 30.xx");
+    case 180: return QStringLiteral("HN LCD VER > 30.xx");
+    case 200: return QStringLiteral("VQ 420/30");
+    case 220: return QStringLiteral("HQ LED");
+    case 240: return QStringLiteral("HQ LCD");
+    case 260: return QStringLiteral("VQ 410");
+    case 280: return QStringLiteral("VQ 450");
+    default: return {};
+    }
+}
+
+} // namespace
+
+QString Form1::meterModelText() const
+{
+    switch (st.meter_connected) {
+    case 40: return QStringLiteral("LED");
+    case 80: return QStringLiteral("LCD");
+    case 140: return QStringLiteral("LED version > 30.xx");
+    case 180: return QStringLiteral("LCD version > 30.xx");
+    default: return modelName(st.meter_connected);
+    }
+}
+
+QString Form1::bareLogFolder() const { return env_.logFolder; }
+
+void Form1::applyScreenSize()
+{
+    const QSize screen = env_.screen.isEmpty() ? primaryScreenSize() : env_.screen;
+    resize(screen);
+    SSTab1->resize(int(screen.width() / 1.012), int(screen.height() / 1.16));
+    for (QTreeWidget *lv : {ListView1, ListView3, ListView4})
+        lv->resize(int(screen.width() / 1.042), int(screen.height() / 1.29));
+}
+
+void Form1::Form_Load()
+{
+    if (st.meter_connected == 0) {
+        hide();
+        form7_->show();
+        form7_->Form_Load();
+    }
+    applyScreenSize();
+    normal_data->setChecked(true);
+    normal_data->hide();
+    mapped_data->hide();
+    st.pages_pending = true;
+    selectTab(0);
+    txtmtr->setText(QStringLiteral(" "));
+    if (!modelName(st.meter_connected).isEmpty())
+        txtmtr->setText(modelName(st.meter_connected));
+    device_list_columns();
+    st.log_row = 1;
+    st.sheet_number = 1;
+    st.log_create_pending = true;
+    excel_address->show();
+    excel_label->show();
+    read_select->setChecked(true);
+    st.read_4x_pending = true;
+    st.read_holding = true;
+    cmdConnect->setEnabled(false);
+    password_check->hide();
+    ipaddress_check_for_3x->hide();
+    st.query_number = 1;
+    if (txtHost->text().isEmpty()) {
+        transaction->setText(QStringLiteral("Enter IpAddress Before Connect"));
+        SEND->setEnabled(false);
+        Combo1->setEnabled(false);
+    }
+}
+
+void Form1::SSTab1_Click(int /*previousTab*/)
+{
+    load_4x_parameters();
+
+    const int t = st.meter_connected;
+    if (st.pages_pending) {
+        bool built = true;
+        if (t == 260 || t == 280) {
+            load_3x_VQ440_50();
+            load_3x_MAX_MIN_OLD_VQ450();
+            Harmonics_VQ440_50();
+            Harmonics_VQ440_50_1();
+            load_long_energy_VQ450();
+            Tariff_VQ440_50();
+        } else {
+            // Only the two models the dialog offers have pages.
+            built = false;
+        }
+        if (built)
+            st.pages_pending = false;
+    }
+
+    if (t == 260 || t == 280)
+        All_Combo_display_para_type();
+
+    const QString model = meterModelText();
+    if (!model.isEmpty())
+        txtmtr->setText(model);
+
+    const auto setFlags = [this](bool energy, bool maxMin, bool tariff, bool harmonics, bool threeX,
+                                 bool slotPage) {
+        st.poll_energy_page = energy;
+        st.poll_max_min_old_page = maxMin;
+        st.poll_tariff_page = tariff;
+        st.poll_harmonics_page = harmonics;
+        st.poll_3x_page = threeX;
+        st.start_poll_on_reply = false;
+        st.poll_user_assignable_page = slotPage;
+    };
+
+    if (selectedTab() == 4) {
+        normal_data->hide();
+        mapped_data->hide();
+        setFlags(false, false, false, true, false, false);
+        Timer1->setEnabled(true);
+        st.poll_reply_pending = true;
+        stopPollingCaption();
+        tcpReconnect();
+        pageEntryTail(4);
+    }
+    if (selectedTab() == 5) {
+        normal_data->hide();
+        mapped_data->hide();
+        setFlags(true, false, false, false, false, false);
+        Timer1->setEnabled(true);
+        st.poll_reply_pending = true;
+        stopPollingCaption();
+        tcpReconnect();
+        pageEntryTail(5);
+    }
+
+    const int tab = selectedTab();
+    if (tab == 1) {
+        stopPollingCaption();
+        normal_data->show();
+        mapped_data->show();
+        if (!mapped_data->isChecked())
+            setFlags(false, false, false, false, true, false);
+        tcpReconnect();
+        pageEntryTail(1);
+    } else if (tab == 0) {
+        stopPollingCaption();
+        normal_data->hide();
+        mapped_data->hide();
+        setFlags(false, false, false, false, false, false);
+        {
+            const QSignalBlocker block(Combo1);
+            Combo1->setCurrentIndex(-1);
+        }
+        Combo1->setEditText(QStringLiteral("Select Parameter"));
+        Timer1->setEnabled(false);
+        st.mapped_count = 0;
+        st.mapped_cell_index = 70;
+        Timer4->setEnabled(false);
+        st.poll_step = 0;
+        if (sockMain->protocol() == SocketControl::Protocol::Udp) {
+            sockMain->close();
+            sockMain->setProtocol(SocketControl::Protocol::Tcp);
+            st.connection_established = false;
+        }
+        logCloseAndUnlock();
+        enter_4x_value->setText(QString());
+        Timer2->setEnabled(false);
+        if (txtHost->text().isEmpty()) {
+            transaction->setText(QStringLiteral("Enter IpAddress Before 'READ/WRITE' 4x Register"));
+            SEND->setEnabled(false);
+            Combo1->setEnabled(false);
+            Frame2->setEnabled(false);
+            Frame1->setEnabled(false);
+        } else {
+            transaction->setText(QString());
+            SEND->setEnabled(true);
+        }
+        if (!txtHost->text().isEmpty() && !st.connection_established) {
+            sockMain->setProtocol(SocketControl::Protocol::Tcp);
+            connectToHostBoxes();
+            st.connection_established = true;
+        }
+        networkBoxReset();
+        network_parameter_window->setEnabled(true);
+        ListView2->setEnabled(true);
+        password_check->hide();
+        st.devices_found = 0;
+        st.search_mode = false;
+        stopPollingCaption();
+        st.poll_reply_pending = false;
+        Combo1->show();
+        st.search_mode = false;
+        st.text_reply_pending = false;
+    } else if (tab == 2) {
+        txtHost->setText(QString());
+        normal_data->hide();
+        mapped_data->hide();
+        st.poll_energy_page = st.poll_max_min_old_page = st.poll_tariff_page = false;
+        st.poll_harmonics_page = st.poll_3x_page = st.start_poll_on_reply = false;
+        Timer1->setEnabled(false);
+        st.mapped_count = 0;
+        st.mapped_cell_index = 70;
+        st.poll_user_assignable_page = false;
+        Timer4->setEnabled(false);
+        error_in_scan->hide();
+        logCloseAndUnlock();
+        Timer2->setEnabled(false);
+        sockMain->close();
+        st.connection_established = false;
+        update->setEnabled(false);
+        st.poll_step = 0;
+        cmdConnect->setEnabled(true);
+        ListView2->clear();
+        st.connection_status = false;
+        cmdConnect->setText(QStringLiteral("CONNECT"));
+        st.search_mode = true;
+        send_query(0, 0);
+        st.poll_reply_pending = false;
+        st.read_holding = false;
+        ip_address->hide();
+        subnet_mask->hide();
+        default_gateway->hide();
+        password_check->hide();
+    } else if (tab == 6 || tab == 7 || (tab == 3 && (t == 260 || t == 280))) {
+        stopPollingCaption();
+        normal_data->hide();
+        mapped_data->hide();
+        setFlags(false, tab == 6, tab == 7, false, false, tab == 3);
+        tcpReconnect();
+        pageEntryTail(tab);
+    } else if (tab == 3) {
+        networkBoxReset();
+        normal_data->hide();
+        mapped_data->hide();
+        st.connection_status = false;
+        cmdConnect->setEnabled(true);
+        setFlags(false, false, true, false, false, true);
+        reset_parameter_combos();
+        cmdConnect->setText(QStringLiteral("CONNECT"));
+        st.connection_status = false;
+        Timer1->setEnabled(false);
+        st.mapped_count = 0;
+        st.mapped_cell_index = 70;
+        st.devices_found = 0;
+        logCloseAndUnlock();
+        tcpReconnect();
+    }
+}
+
+void Form1::stopPollingCaption()
+{
+    cmdConnect->setText(QStringLiteral("CONNECT"));
+    st.connection_status = false;
+    cmdConnect->setEnabled(true);
+}
+
+void Form1::tcpReconnect()
+{
+    if (sockMain->protocol() == SocketControl::Protocol::Udp) {
+        sockMain->close();
+        sockMain->setProtocol(SocketControl::Protocol::Tcp);
+        st.connection_established = false;
+    }
+    if (!st.connection_established) {
+        // A host or port that can't be used is not connected to; the next
+        // send then fails and its recovery takes over.
+        connectToHostBoxes();
+        st.connection_established = true;
+    }
+}
+
+void Form1::pageEntryTail(int tab)
+{
+    ipaddress_check_for_3x->hide();
+    Timer4->setEnabled(false);
+    st.data_recieve = false;
+    excel_address->show();
+    excel_label->setVisible(tab != 3);
+    st.text_reply_pending = false;
+    st.search_mode = false;
+    st.poll_reply_pending = true;
+    st.read_holding = false;
+    Combo1->hide();
+    st.poll_step = 1;
+    cmdConnect->setEnabled(true);
+    network_parameter_window->setEnabled(true);
+    if (tab != 3)
+        ListView2->setEnabled(true);
+    networkBoxReset();
+    st.devices_found = 0;
+    st.search_mode = false;
+    password_check->hide();
+}
+
+void Form1::networkBoxReset()
+{
+    enter_4x_value->setText(QString());
+    hostname->setText(QString());
+    subnet_mask->setText(QString());
+    ip_address->setText(QString());
+    default_gateway->setText(QString());
+    server_port->setText(QString());
+    for (auto *boxes : {&ip_address_byte, &subnet_mask_byte, &default_gateway_byte})
+        for (int i = 1; i <= 4; ++i)
+            (*boxes)[i]->setText(QString());
+}
+
+void Form1::logCloseAndUnlock()
+{
+    if (st.logging_active)
+        close_excel_log();
+    excel_address->setReadOnly(false);
+}
+
+void Form1::normal_data_Click()
+{
+    st.poll_3x_page = true;
+    st.poll_harmonics_page = false;
+    st.poll_energy_page = false;
+    st.start_poll_on_reply = false;
+    st.poll_step = 1;
+    Timer1->setEnabled(true);
+}
+
+void Form1::mapped_data_Click()
+{
+    st.ipaddress_check = ipaddress_value_check() ? 255 : 0;
+    if (txtHost->text().isEmpty())
+        return;
+    if (st.ipaddress_check == 0) {
+        messages().show(QStringLiteral("Read Only (3x) Register"), QStringLiteral("INVALID IPADDRESS "));
+        return;
+    }
+    st.start_poll_on_reply = true;
+    st.poll_3x_page = false;
+    if (sockMain->protocol() == SocketControl::Protocol::Udp) {
+        sockMain->close();
+        sockMain->setProtocol(SocketControl::Protocol::Tcp);
+        st.connection_established = false;
+    }
+    if (!st.connection_established) {
+        connectToHostBoxes();
+        st.connection_established = true;
+    }
+}
+
+void Form1::excel_address_Change()
+{
+    st.log_location_edited = true;
+    ipaddress_check_for_3x->hide();
+}
+
+void Form1::Form_Unload(int &cancel)
+{
+    const QString location = excel_address->text();
+    const bool missing = location == bareLogFolder() || location.isEmpty();
+    if (missing && st.connection_made) {
+        Timer1->setEnabled(false);
+        st.poll_step = 0;
+        st.poll_reply_pending = false;
+        st.connection_status = false;
+        cmdConnect->setText(QStringLiteral("CONNECT"));
+        cancel = 1;
+        excel_address->setText(bareLogFolder());
+        selectTab(1);
+        ipaddress_check_for_3x->setEnabled(true);
+        ipaddress_check_for_3x->show();
+        ipaddress_check_for_3x->setText(QStringLiteral("Before DISCONNECT Enter Location to store data"));
+        show();
+    } else if (!missing && st.xl_book) {
+        // Whatever ended the last polling period, an open workbook is saved.
+        if (st.logging_active || st.log_started == 255 || st.close_log_on_connect)
+            closing_timing();
+        if (save_log_workbook(location)) {
+            st.xl_sheet.reset();
+            st.xl_book.reset();
+            if (st.xl_app)
+                st.xl_app->quit();
+            st.xl_app.reset();
+        }
+    }
+    form2_->close();
+    form5_->hide();
+    form6_->hide();
+    for (VbTimer *t : {Timer1, Timer2, Timer3, Timer4, Timer5})
+        t->setEnabled(false);
+    if (!cancel && !unloaded_) {
+        unloaded_ = true;
+        emit unloaded();
+    }
+}

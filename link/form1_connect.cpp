@@ -1,0 +1,191 @@
+// CONNECT / DISCONNECT, the host and port boxes and the address check.
+#include "app/form1.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+// The four parts of a dotted IPv4 text, each 0..255 and written in decimal
+// digits only (leading zeros allowed). Anything else is no address.
+std::optional<QHostAddress> parseHostAddress(const QString &text)
+{
+    const QStringList parts = text.split(u'.');
+    if (parts.size() != 4)
+        return std::nullopt;
+    quint32 address = 0;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return std::nullopt;
+        for (QChar c : part)
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+        const uint value = part.toUInt();
+        if (value > 255)
+            return std::nullopt;
+        address = (address << 8) | value;
+    }
+    return QHostAddress(address);
+}
+
+} // namespace
+
+bool Form1::ipaddress_value_check()
+{
+    if (txtHost->text().isEmpty()) {
+        if (selectedTab() == 1) {
+            ipaddress_check_for_3x->show();
+            ipaddress_check_for_3x->setText(QStringLiteral("Enter IpAddress Before Connect"));
+            cmdConnect->setEnabled(false);
+        }
+        return false;
+    }
+    st.octets = txtHost->text().split(u'.');
+    return parseHostAddress(txtHost->text()).has_value();
+}
+
+bool Form1::connectToHostBoxes()
+{
+    const auto host = parseHostAddress(txtHost->text());
+    bool portOk = false;
+    const uint port = txtPort->text().toUInt(&portOk);
+    if (!host || !portOk || port < 1 || port > 65535)
+        return false;
+    sockMain->setProtocol(SocketControl::Protocol::Tcp);
+    return sockMain->connectTo(*host, quint16(port));
+}
+
+void Form1::cmdConnect_Click()
+{
+    st.ipaddress_check = ipaddress_value_check() ? 255 : 0;
+    if (st.ipaddress_check == 0) {
+        const int tab = selectedTab();
+        if (tab == 0 || (tab >= 2 && tab <= 5))
+            selectTab(1);
+        ipaddress_check_for_3x->show();
+        ipaddress_check_for_3x->setText(QStringLiteral("INVALID IPADDRESS"));
+        Timer4->setEnabled(false);
+        return;
+    }
+    if (selectedTab() != 3) {
+        Timer5->setEnabled(true);
+        st.display_row = 1;
+        st.display_column = 2;
+    }
+    if (sockMain->protocol() == SocketControl::Protocol::Udp) {
+        sockMain->close();
+        sockMain->setProtocol(SocketControl::Protocol::Tcp);
+        st.connection_established = false;
+    }
+    if (!st.connection_established) {
+        connectToHostBoxes();
+        st.connection_established = true;
+    }
+    st.update_pending = false;
+    if (selectedTab() == 2 || selectedTab() == 0)
+        selectTab(1);
+    ipaddress_check_for_3x->hide();
+    st.connection_made = true;
+    if (selectedTab() != 3) {
+        excel_address->show();
+        excel_label->show();
+        if (!st.log_location_edited) {
+            const QDateTime now = clock().now();
+            excel_address->setText(bareLogFolder() + now.toString(QStringLiteral("MM.dd.yyyy_HH.mm.ss")) +
+                                   QStringLiteral(".xlsx"));
+        }
+    }
+
+    if (!st.connection_status) {
+        if (selectedTab() != 3 && st.log_create_pending) {
+            open_excel_log();
+            st.log_create_pending = false;
+        }
+        if (selectedTab() != 3) {
+            if (st.close_log_on_connect)
+                closing_timing();
+            st.logging_active = true;
+            st.log_started = 255;
+        }
+        st.poll_step = 1;
+        st.connection_status = true;
+        cmdConnect->setText(QStringLiteral("DISCONNECT"));
+        if (selectedTab() == 3)
+            diable_ALL_Combo_display_para_type();
+        st.poll_enabled = true;
+        st.poll_reply_pending = true;
+        if (selectedTab() != 3) {
+            connection_start_timing();
+            excel_address->setReadOnly(true);
+            st.log_start_time = clock().now();
+        }
+    } else {
+        ipaddress_check_for_3x->hide();
+        if (selectedTab() != 3) {
+            st.logging_active = false;
+            st.log_started = 255;
+            closing_timing();
+        }
+        Timer1->setEnabled(false);
+        st.poll_step = 0;
+        st.poll_reply_pending = false;
+        st.connection_status = false;
+        st.poll_enabled = false;
+        if (selectedTab() == 3)
+            Enaable_ALL_Combo_display_para_type();
+        cmdConnect->setText(QStringLiteral("CONNECT"));
+    }
+    if (selectedTab() == 3)
+        Timer1->setEnabled(true);
+}
+
+void Form1::txtHost_Change()
+{
+    Combo1->setEnabled(true);
+    Frame2->setEnabled(true);
+    Frame1->setEnabled(true);
+    enter_4x_value->setText(QString());
+    transaction->setText(QString());
+    ipaddress_check_for_3x->hide();
+    const bool empty = txtHost->text().isEmpty();
+    if (!empty && st.connection_established) {
+        sockMain->close();
+        st.connection_established = false;
+    }
+    if (selectedTab() == 0 && empty) {
+        transaction->setText(QStringLiteral("Enter IpAddress Before Connect"));
+        SEND->setEnabled(false);
+        return;
+    }
+    if (selectedTab() == 1) {
+        ipaddress_check_for_3x->hide();
+        st.query_number = 1;
+        st.logging_active = false;
+        st.log_started = 0;
+        st.close_log_on_connect = true;
+        Timer1->setEnabled(false);
+        st.poll_step = 1;
+        st.poll_reply_pending = false;
+        st.connection_status = false;
+        st.poll_enabled = false;
+        cmdConnect->setText(QStringLiteral("CONNECT"));
+        sockMain->close();
+        st.connection_established = false;
+    }
+    SEND->setEnabled(true);
+    cmdConnect->setEnabled(true);
+}
+
+void Form1::txtPort_Change()
+{
+    if (!txtPort->text().isEmpty() && st.connection_established) {
+        sockMain->close();
+        st.connection_established = false;
+    }
+}
+
+void Form1::transaction_Change() { Timer4->setEnabled(false); }

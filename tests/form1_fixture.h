@@ -1,0 +1,51 @@
+#pragma once
+// A real main window, offscreen, with a fake socket, recorded message boxes,
+// a set clock and timers that tick only when a test fires them.
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "platform/clock.h"
+#include "platform/fake_socket.h"
+#include "platform/message_sink.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class Form1Fixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(logDir.isValid());
+        env.socket = &socket;
+        env.messages = &messages;
+        env.clock = &clock;
+        env.screen = QSize(1280, 800);
+        env.manualTimers = true;
+        env.spreadsheet = &createXlsxSpreadsheetApp;
+        env.logFolder = logDir.path() + QStringLiteral("/");
+        form = std::make_unique<Form1>(env);
+        form->discovery_host = QHostAddress(QHostAddress::LocalHost);
+        form->discovery_port = 9;
+        form->Form_Load();
+    }
+
+    // Chooses a model in the dialog and confirms it.
+    void chooseModel(int listPosition)
+    {
+        form->form7()->Combo22->setCurrentIndex(listPosition);
+        form->form7()->Command1_Click();
+    }
+
+    Form1State &st() { return form->st; }
+
+    FakeSocket socket;
+    RecordingMessageSink messages;
+    ManualClock clock{QDateTime(QDate(2024, 3, 1), QTime(9, 0, 0))};
+    QTemporaryDir logDir;
+    Form1Environment env;
+    std::unique_ptr<Form1> form;
+};

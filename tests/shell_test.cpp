@@ -1,0 +1,256 @@
+#include "form1_fixture.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTreeWidget>
+
+using Shell = Form1Fixture;
+
+TEST_F(Shell, StartUpWaitsForTheModelWithTheLoadState)
+{
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_TRUE(form->form7()->isVisible());
+    EXPECT_EQ(form->form7()->windowTitle(), "Select meter");
+    QComboBox *models = form->form7()->Combo22;
+    ASSERT_EQ(models->count(), 2);
+    EXPECT_EQ(models->itemText(0), "VQ 410");
+    EXPECT_EQ(models->itemText(1), "VQ 450");
+    EXPECT_EQ(models->currentIndex(), -1);
+
+    const Form1State &s = st();
+    EXPECT_EQ(s.meter_connected, 0);
+    EXPECT_TRUE(s.pages_pending);
+    for (bool flag : {s.poll_3x_page, s.poll_max_min_old_page, s.poll_tariff_page, s.poll_harmonics_page,
+                      s.poll_energy_page, s.poll_user_assignable_page, s.start_poll_on_reply})
+        EXPECT_FALSE(flag);
+    EXPECT_EQ(s.poll_step, 0);
+    EXPECT_EQ(s.mapped_cell_index, 70);
+    EXPECT_TRUE(s.read_holding);
+    EXPECT_TRUE(s.read_4x_pending);
+    EXPECT_FALSE(s.write_4x_data);
+    EXPECT_EQ(s.log_row, 1);
+    EXPECT_EQ(s.sheet_number, 1);
+    EXPECT_EQ(s.query_number, 1);
+    EXPECT_TRUE(s.log_create_pending);
+    EXPECT_FALSE(s.connection_made);
+
+    EXPECT_FALSE(form->Timer1->isEnabled());
+    EXPECT_FALSE(form->cmdConnect->isEnabled());
+    EXPECT_EQ(form->cmdConnect->text(), "CONNECT");
+    EXPECT_EQ(form->transaction->text(), "Enter IpAddress Before Connect");
+    EXPECT_FALSE(form->SEND->isEnabled());
+    EXPECT_FALSE(form->Combo1->isEnabled());
+    EXPECT_EQ(form->txtmtr->text(), " ");
+    EXPECT_EQ(form->txtPort->text(), "502");
+    EXPECT_EQ(form->selectedTab(), 0);
+    EXPECT_TRUE(form->read_select->isChecked());
+    EXPECT_FALSE(form->excel_address->isHidden());
+    EXPECT_FALSE(form->excel_label->isHidden());
+    EXPECT_TRUE(form->normal_data->isHidden());
+    EXPECT_TRUE(form->mapped_data->isHidden());
+
+    QTreeWidgetItem *header = form->ListView2->headerItem();
+    ASSERT_EQ(form->ListView2->columnCount(), 3);
+    EXPECT_EQ(header->text(0), "Ipaddress");
+    EXPECT_EQ(header->text(1), "Hostname");
+    EXPECT_EQ(header->text(2), "Mac Address");
+    EXPECT_TRUE(socket.connects.isEmpty());
+}
+
+TEST_F(Shell, ModelDialogNeedsAChoiceAndGivesTheTypeCode)
+{
+    form->form7()->Command1_Click();
+    EXPECT_TRUE(form->form7()->isVisible());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(st().meter_connected, 0);
+    EXPECT_FALSE(form->isTabAvailable(4));
+    EXPECT_FALSE(form->isTabAvailable(5));
+
+    // A typed text that is no entry counts as no choice.
+    form->form7()->Combo22->setEditText("VQ 999");
+    form->form7()->Command1_Click();
+    EXPECT_EQ(st().meter_connected, 0);
+
+    chooseModel(1);
+    EXPECT_EQ(st().meter_connected, 280);
+    EXPECT_FALSE(form->form7()->isVisible());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->isTabAvailable(4));
+    EXPECT_TRUE(form->isTabAvailable(5));
+    EXPECT_EQ(form->selectedTab(), 0);
+    EXPECT_EQ(form->txtmtr->text(), " ");
+    EXPECT_TRUE(st().pages_pending);
+
+    form->selectTab(1);
+    EXPECT_EQ(form->txtmtr->text(), "VQ 450");
+    EXPECT_FALSE(st().pages_pending);
+}
+
+TEST_F(Shell, FirstModelIsTypeCode260)
+{
+    chooseModel(0);
+    EXPECT_EQ(st().meter_connected, 260);
+    form->selectTab(6);
+    EXPECT_EQ(form->txtmtr->text(), "VQ 410");
+}
+
+TEST_F(Shell, ClosingTheModelDialogByItsFrameEndsTheTool)
+{
+    QSignalSpy abandoned(form->form7(), &Form7::abandoned);
+    form->form7()->close();
+    EXPECT_EQ(abandoned.count(), 1);
+}
+
+TEST_F(Shell, TabCaptionsAndSizesFollowTheScreen)
+{
+    const char *captions[8] = {" Read/Write (4x) Register", "Read Only (3x) Register", "Search Device",
+                               "Us Assignable  Register",   "Individual Harmonics",    " Energy in Long Format",
+                               "  Min / Max / Old",         "Tariff Parameter"};
+    ASSERT_EQ(form->SSTab1->count(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(form->SSTab1->tabText(i), QString::fromLatin1(captions[i])) << i;
+
+    EXPECT_EQ(form->size(), QSize(1280, 800));
+    EXPECT_EQ(form->SSTab1->size(), QSize(int(1280 / 1.012), int(800 / 1.16)));
+    for (QTreeWidget *lv : {form->ListView1, form->ListView3, form->ListView4})
+        EXPECT_EQ(lv->size(), QSize(int(1280 / 1.042), int(800 / 1.29))) << lv->objectName().toStdString();
+}
+
+TEST_F(Shell, SettingsTabWithoutHostAsksForOne)
+{
+    chooseModel(1);
+    form->selectTab(1);
+    form->selectTab(0);
+    EXPECT_EQ(form->transaction->text(), "Enter IpAddress Before 'READ/WRITE' 4x Register");
+    EXPECT_FALSE(form->SEND->isEnabled());
+    EXPECT_FALSE(form->Combo1->isEnabled());
+    EXPECT_FALSE(form->Frame1->isEnabled());
+    EXPECT_FALSE(form->Frame2->isEnabled());
+    EXPECT_EQ(form->Combo1->currentText(), "Select Parameter");
+    EXPECT_TRUE(socket.connects.isEmpty());
+}
+
+TEST_F(Shell, MappedDataWithABadHostShowsOneBoxAndConnectsNowhere)
+{
+    chooseModel(1);
+    form->selectTab(1);
+    const int connectsBefore = socket.connects.size();
+    form->txtHost->setText("1.2.3");
+    form->mapped_data->setChecked(true);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].title, "Read Only (3x) Register");
+    EXPECT_EQ(messages.messages[0].text, "INVALID IPADDRESS ");
+    EXPECT_EQ(socket.connects.size(), connectsBefore);
+}
+
+TEST_F(Shell, PageBlocksSetTheirFlagsAndStopPolling)
+{
+    chooseModel(1);
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(4);
+    EXPECT_TRUE(st().poll_harmonics_page);
+    EXPECT_TRUE(form->Timer1->isEnabled());
+    EXPECT_EQ(st().poll_step, 1);
+
+    st().connection_status = true;
+    form->cmdConnect->setText("DISCONNECT");
+    form->selectTab(1);   // "Normal data" mode
+    EXPECT_FALSE(st().poll_harmonics_page);
+    EXPECT_TRUE(st().poll_3x_page);
+    EXPECT_TRUE(form->Timer1->isEnabled());
+    EXPECT_FALSE(st().connection_status);
+    EXPECT_EQ(form->cmdConnect->text(), "CONNECT");
+    EXPECT_FALSE(form->normal_data->isHidden());
+
+    form->selectTab(0);
+    EXPECT_FALSE(form->Timer1->isEnabled());
+    form->selectTab(1);
+    EXPECT_FALSE(form->Timer1->isEnabled());
+
+    form->selectTab(7);
+    EXPECT_TRUE(st().poll_tariff_page);
+    EXPECT_FALSE(st().poll_3x_page);
+    form->selectTab(3);
+    EXPECT_TRUE(st().poll_user_assignable_page);
+    EXPECT_FALSE(st().poll_tariff_page);
+    EXPECT_FALSE(form->excel_address->isHidden());
+    EXPECT_TRUE(form->excel_label->isHidden());
+    for (int k = 1; k <= 20; ++k) {
+        EXPECT_EQ(form->slotTypeList(k)->count(), 6);
+        EXPECT_FALSE(form->slotTypeList(k)->isEnabled());
+        EXPECT_FALSE(form->Check[k]->isEnabled());
+    }
+    EXPECT_EQ(form->slotTypeList(1)->itemText(5), "Tariff Long Parameter");
+    // The connection made for the host stays open across page changes.
+    EXPECT_EQ(socket.connects.size(), 1);
+    EXPECT_EQ(socket.connects[0].host, QHostAddress("127.0.0.1"));
+    EXPECT_EQ(socket.connects[0].port, 502);
+}
+
+TEST_F(Shell, UnavailableTabKeepsTheSelection)
+{
+    chooseModel(1);
+    form->selectTab(2);
+    form->setTabAvailable(2, false);
+    EXPECT_EQ(form->selectedTab(), 2);
+    EXPECT_FALSE(form->isTabAvailable(2));
+}
+
+TEST_F(Shell, CloseRightAfterStartUpClosesAtOnce)
+{
+    QSignalSpy unloaded(form.get(), &Form1::unloaded);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(unloaded.count(), 1);
+}
+
+TEST_F(Shell, CloseWithoutLocationAfterAConnectionIsRefused)
+{
+    chooseModel(1);
+    form->selectTab(4);
+    st().connection_made = true;
+    form->excel_address->setText(QString());
+    form->Timer4->setEnabled(true);
+    form->Timer5->setEnabled(true);
+
+    QSignalSpy unloaded(form.get(), &Form1::unloaded);
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(unloaded.count(), 0);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->selectedTab(), 1);
+    EXPECT_FALSE(form->ipaddress_check_for_3x->isHidden());
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "Before DISCONNECT Enter Location to store data");
+    EXPECT_EQ(form->excel_address->text(), form->bareLogFolder());
+    EXPECT_EQ(form->cmdConnect->text(), "CONNECT");
+    for (VbTimer *t : {form->Timer1, form->Timer2, form->Timer3, form->Timer4, form->Timer5})
+        EXPECT_FALSE(t->isEnabled());
+
+    // The bare folder is refused again; a file name lets the window close.
+    EXPECT_FALSE(form->close());
+    form->excel_address->setText(logDir.filePath("mine.xlsx"));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(unloaded.count(), 1);
+}
+
+TEST(Form2Listener, ShowsAcceptedConnectionsAndText)
+{
+    Form2 listener;
+    EXPECT_TRUE(listener.txtStatus->toPlainText().isEmpty());
+    listener.txtPort->setText("0");
+    listener.cmdListen_Click();
+    ASSERT_NE(listener.listeningPort(), 0);
+
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, listener.listeningPort());
+    ASSERT_TRUE(peer.waitForConnected(2000));
+    QTRY_VERIFY_WITH_TIMEOUT(listener.txtStatus->toPlainText().contains("Accepted connection from: 127.0.0.1"), 2000);
+    peer.write("hello");
+    QTRY_VERIFY_WITH_TIMEOUT(listener.txtStatus->toPlainText().contains("hello"), 2000);
+}
