@@ -1,0 +1,139 @@
+#include "link/frames.h"
+
+#include "link/discovery_datagram.h"
+
+#include <algorithm>
+
+namespace wire {
+
+namespace {
+
+QByteArray header(uint16_t lengthOfRest, uint8_t function)
+{
+    QByteArray f;
+    f.reserve(int(6 + lengthOfRest));
+    f.append(char(0)).append(char(0));  // transaction
+    f.append(char(0)).append(char(0));  // protocol
+    f.append(char(lengthOfRest >> 8)).append(char(lengthOfRest & 0xFF));
+    f.append(char(kUnitId));
+    f.append(char(function));
+    return f;
+}
+
+void appendWord(QByteArray &f, uint16_t word)
+{
+    f.append(char(word >> 8)).append(char(word & 0xFF));
+}
+
+uint16_t wordAt(const QByteArray &b, qsizetype i)
+{
+    return uint16_t((uint8_t(b[i]) << 8) | uint8_t(b[i + 1]));
+}
+
+} // namespace
+
+QByteArray readRequest(uint8_t function, uint16_t start, uint8_t count)
+{
+    QByteArray f = header(6, function);
+    appendWord(f, start);
+    f.append(char(0)).append(char(count));
+    return f;
+}
+
+QByteArray holdingReadRequest(int typeCode, uint16_t start, uint8_t count)
+{
+    switch (typeCode) {
+    case 260:
+    case 280:
+        return readRequest(kReadHoldingRegisters, start, count);
+    case 200:
+    case 220:
+    case 240:
+        return readRequest(kReadHoldingRegisters, 0, 0);
+    default:
+        return readRequest(kReadHoldingRegisters, 0, 20);
+    }
+}
+
+uint16_t fixedReadStart(int typeCode)
+{
+    switch (typeCode) {
+    case 200:
+    case 220:
+    case 240:
+    case 260:
+    case 280:
+        return 0x0400;
+    default:
+        return 0x0200;
+    }
+}
+
+QByteArray fixedReadRequest(int typeCode)
+{
+    return readRequest(kReadInputRegisters, fixedReadStart(typeCode), kFixedReadCount);
+}
+
+QByteArray discoveryDatagram()
+{
+    return QByteArray(reinterpret_cast<const char *>(kDiscoveryDatagram),
+                      qsizetype(std::size(kDiscoveryDatagram)));
+}
+
+QByteArray writeMultipleRequest(uint16_t start, const QByteArray &data)
+{
+    const qsizetype n = data.size();
+    if (n == 0 || n % 2 != 0 || n > kMaxWriteDataSize)
+        return {};
+    QByteArray f = header(uint16_t(7 + n), kWriteMultipleRegisters);
+    appendWord(f, start);
+    appendWord(f, uint16_t(n / 2));
+    f.append(char(n));
+    f.append(data);
+    return f;
+}
+
+std::optional<qsizetype> completeReplySize(const QByteArray &gathered)
+{
+    const qsizetype have = gathered.size();
+    if (have >= kMaxReplySize)
+        return kMaxReplySize;
+    if (have < 6)
+        return std::nullopt;
+    const uint16_t protocol = wordAt(gathered, 2);
+    const uint16_t rest = wordAt(gathered, 4);
+    const bool plausible = protocol == 0 && rest >= 2 && 6 + qsizetype(rest) <= kMaxReplySize;
+    if (!plausible)
+        return have;
+    const qsizetype whole = 6 + qsizetype(rest);
+    if (have < whole)
+        return std::nullopt;
+    return whole;
+}
+
+std::optional<ReplyInfo> classifyReply(const QByteArray &reply)
+{
+    if (reply.size() < 8)
+        return std::nullopt;
+    ReplyInfo info;
+    info.function = uint8_t(reply[7]);
+    if (reply.size() > 8) {
+        info.byte8 = uint8_t(reply[8]);
+        info.hasByte8 = true;
+    }
+    return info;
+}
+
+QByteArray replyData(const QByteArray &reply)
+{
+    return reply.size() > 9 ? reply.mid(9) : QByteArray();
+}
+
+std::optional<uint16_t> echoedStartAddress(const QByteArray &reply)
+{
+    if (reply.size() < 10)
+        return std::nullopt;
+    return wordAt(reply, 8);
+}
+
+} // namespace wire

@@ -1,0 +1,151 @@
+#include "link/codecs.h"
+#include "link/frames.h"
+
+#include <gtest/gtest.h>
+
+using namespace wire;
+
+namespace {
+
+QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+
+} // namespace
+
+TEST(Frames, RequestLayouts)
+{
+    const struct
+    {
+        QByteArray frame;
+        const char *expected;
+    } cases[] = {
+        {readRequest(kReadInputRegisters, 3700, 40), "000000000006010 40E740028"},
+        {readRequest(kReadHoldingRegisters, 6038, 2), "000000000006010317960002"},
+        {readRequest(kReadHoldingRegisters, 0, 0), "000000000006010300000000"},
+        {readRequest(kReadInputRegisters, 32767, 255), "0000000000060104 7FFF00FF"},
+        {holdingReadRequest(280, 0, 0), "000000000006010300000000"},
+        {holdingReadRequest(260, 5200, 36), "000000000006010314500024"},
+        {holdingReadRequest(280, 10000, 18), "000000000006010327100012"},
+        {holdingReadRequest(100, 5200, 36), "000000000006010300000014"},
+        {holdingReadRequest(0, 1, 2), "000000000006010300000014"},
+        {holdingReadRequest(220, 5200, 36), "000000000006010300000000"},
+        {holdingReadRequest(200, 1, 1), "000000000006010300000000"},
+        {holdingReadRequest(240, 1, 1), "000000000006010300000000"},
+        {fixedReadRequest(280), "000000000006010404000028"},
+        {fixedReadRequest(260), "000000000006010404000028"},
+        {fixedReadRequest(200), "000000000006010404000028"},
+        {fixedReadRequest(100), "000000000006010402000028"},
+        {fixedReadRequest(0), "000000000006010402000028"},
+        {fixedReadRequest(281), "000000000006010402000028"},
+        {writeMultipleRequest(6020, hex("40000000")), "00000000000B0110178400020440000000"},
+        {writeMultipleRequest(150, hex("3FC00000")), "00000000000B01100096000204 3FC00000"},
+        {writeMultipleRequest(800, hex("0001869F")), "00000000000B011003200002040001869F"},
+        {writeMultipleRequest(10000, QByteArray(12, 1)),
+         "0000000000130110271000060C010101010101010101010101"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray want = QByteArray::fromHex(QByteArray(c.expected).replace(' ', ""));
+        EXPECT_EQ(c.frame.toHex(' '), want.toHex(' ')) << c.expected;
+    }
+    EXPECT_EQ(readRequest(4, 0, 0).size(), kReadRequestSize);
+    EXPECT_EQ(fixedReadStart(240), 1024);
+    EXPECT_EQ(fixedReadStart(180), 512);
+}
+
+TEST(Frames, WriteMultipleRefusesUnframeableData)
+{
+    EXPECT_TRUE(writeMultipleRequest(0, QByteArray()).isEmpty());
+    EXPECT_TRUE(writeMultipleRequest(0, QByteArray(3, 0)).isEmpty());
+    EXPECT_TRUE(writeMultipleRequest(0, QByteArray(kMaxWriteDataSize + 2, 0)).isEmpty());
+    const QByteArray biggest = writeMultipleRequest(0, QByteArray(kMaxWriteDataSize, 0));
+    EXPECT_EQ(biggest.size(), 13 + kMaxWriteDataSize);
+    EXPECT_EQ(uint8_t(biggest[12]), kMaxWriteDataSize);
+    EXPECT_EQ(uint8_t(biggest[11]), kMaxWriteDataSize / 2);
+}
+
+TEST(Frames, DiscoveryDatagramIsSentAsListed)
+{
+    const QByteArray d = discoveryDatagram();
+    ASSERT_EQ(d.size(), kDiscoveryDatagramSize);
+    EXPECT_TRUE(d.startsWith("ZL"));
+    const struct
+    {
+        int index;
+        uint8_t value;
+    } spots[] = {{3, 99},   {4, 192},  {9, 177},  {13, 219}, {24, 1},   {48, 200}, {56, 224},
+                 {69, 168}, {72, 1},   {73, 0},   {88, 1},   {131, 0},  {132, 108}, {136, 108},
+                 {163, 0},  {164, 221}, {165, 49}, {166, 16}, {167, 5},  {168, 191}, {169, 16}};
+    for (const auto &s : spots)
+        EXPECT_EQ(uint8_t(d[s.index]), s.value) << "index " << s.index;
+    int sum = 0;
+    for (char c : d)
+        sum += uint8_t(c);
+    EXPECT_EQ(sum, 6857);  // all 170 listed values added up
+}
+
+TEST(Frames, ReplyFraming)
+{
+    const QByteArray floats = hex("000000000007010404" "43668000");  // rest = 7 → 13 bytes
+    const struct
+    {
+        QByteArray gathered;
+        std::optional<qsizetype> whole;
+    } cases[] = {
+        {QByteArray(), std::nullopt},
+        {floats.left(5), std::nullopt},
+        {floats.left(6), std::nullopt},
+        {floats.left(12), std::nullopt},
+        {floats, 13},
+        {floats + hex("0000"), 13},                        // start of a next reply stays out
+        {hex("000000000003018402"), 9},                     // exception reply
+        {hex("00000000000601100FA00007"), 12},             // write echo
+        {hex("00000000000101"), 7},                         // length 1: implausible, take what came
+        {hex("0000000000000104"), 8},                       // length 0
+        {hex("000000010006010400000028"), 12},             // protocol not 0
+        {hex("0000000000FF0104") + QByteArray(300, 0), kMaxReplySize},  // length 255: too long
+        {hex("0000000000FE0104") + QByteArray(100, 0), std::nullopt},    // 254: wait for 260
+        {hex("0000000000FE0104") + QByteArray(252, 0), kMaxReplySize},
+        {QByteArray(400, char(0xFF)), kMaxReplySize},
+    };
+    int i = 0;
+    for (const auto &c : cases) {
+        EXPECT_EQ(completeReplySize(c.gathered), c.whole) << "case " << i;
+        if (c.whole)
+            EXPECT_LE(*c.whole, c.gathered.size());
+        ++i;
+    }
+}
+
+TEST(Frames, ReplyClassification)
+{
+    EXPECT_EQ(classifyReply(QByteArray(7, 0)), std::nullopt);
+
+    auto normal = classifyReply(hex("000000000007010408" "43668000"));
+    ASSERT_TRUE(normal);
+    EXPECT_EQ(normal->function, 4);
+    EXPECT_FALSE(normal->isException());
+    EXPECT_EQ(normal->byte8, 8);
+    EXPECT_EQ(normal->exceptionCode(), std::nullopt);
+
+    auto exc = classifyReply(hex("000000000003018402"));
+    ASSERT_TRUE(exc);
+    EXPECT_TRUE(exc->isException());
+    EXPECT_TRUE(exc->isReportable());
+    EXPECT_EQ(exc->exceptionCode(), std::optional<uint8_t>(2));
+
+    auto bare128 = classifyReply(hex("00000000000301800B"));
+    ASSERT_TRUE(bare128);
+    EXPECT_TRUE(bare128->isException());
+    EXPECT_FALSE(bare128->isReportable());
+
+    auto noCode = classifyReply(hex("0000000000020183"));
+    ASSERT_TRUE(noCode);
+    EXPECT_TRUE(noCode->isException());
+    EXPECT_EQ(noCode->exceptionCode(), std::nullopt);
+
+    EXPECT_EQ(replyData(hex("000000000007010408" "43668000")), hex("43668000"));
+    EXPECT_TRUE(replyData(hex("000000000003010400")).isEmpty());
+    EXPECT_TRUE(replyData(QByteArray()).isEmpty());
+
+    EXPECT_EQ(echoedStartAddress(hex("00000000000601100FA00007")), std::optional<uint16_t>(4000));
+    EXPECT_EQ(echoedStartAddress(hex("000000000006011017")), std::nullopt);
+}
