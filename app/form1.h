@@ -3,6 +3,7 @@
 // subsystem they belong to: app/ (start-up, tab dispatch, shutdown),
 // link/ (the meter link), pages/, settings/, slots/, netmodule/, excel_log/.
 #include "app/form1_state.h"
+#include "link/codecs.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
 #include "platform/socket_control.h"
@@ -43,6 +44,9 @@ struct Form1Environment
     std::function<std::shared_ptr<SpreadsheetApp>()> spreadsheet;
     QString logFolder;                    // with a trailing separator
 };
+
+// The pages the polling timer serves.
+enum class PollPage { ThreeX, Energy, MaxMinOld, Tariff, Harmonics, Slots };
 
 class Form1 : public QMainWindow
 {
@@ -86,6 +90,15 @@ public:
     void Timer5_Timer();
     void sockMain_DataArrival();
     void report_modbus_exception();
+    // The poll procedures, one per page.
+    void auto_polling() { poll_page(PollPage::ThreeX); }
+    void auto_polling_long() { poll_page(PollPage::Energy); }
+    void auto_polling_max_min_old() { poll_page(PollPage::MaxMinOld); }
+    void auto_polling_tariff_data() { poll_page(PollPage::Tariff); }
+    void auto_polling_harm() { poll_page(PollPage::Harmonics); }
+    void user_assi_auto_polling();
+    void poll_page(PollPage page);
+    void heartbeat();
 
     // ---- Pages -------------------------------------------------------
     void load_3x_VQ440_50();
@@ -225,6 +238,22 @@ private:
     QTreeWidget *makeListView(QWidget *page);
     void wireHandlers();
     void applyScreenSize();
+
+    // Pieces of the meter link.
+    bool sendFrame(const QByteArray &frame);
+    void recoverFromFailedSend(bool fixedRead);
+    void reconnectIfNeeded();
+    void handleReply(const QByteArray &reply);
+    void handleDatagram(const QByteArray &datagram);
+    void placeReply();
+    void writePageValue(const wire::Bytes4 &bytes);
+    void writeSlotValues();
+    void settingsValueStep();
+    void holdingReplyStep(uint8_t function);
+    void networkReadBack();
+    void collectMappedValue();
+    void placeMappedValues();
+    void storeLimit();
 
     // Pieces of the tab entry blocks.
     void tcpReconnect();

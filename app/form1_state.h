@@ -4,6 +4,7 @@
 // byte flags keep their 255/0 values.
 #include "platform/spreadsheet.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -137,4 +138,8 @@ struct Form1State
     // bytes belong to it.
     std::array<uint8_t, 261> receive_buffer{};
     int receive_count = 0;
+    // TCP bytes of a reply that has not arrived whole yet.
+    QByteArray rx_gather;
+    // The first read after CONNECT awaits its reply.
+    bool first_read_pending = false;
 };

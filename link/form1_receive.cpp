@@ -1,0 +1,361 @@
+// Replies from the meter and datagrams from the Ethernet modules: reception,
+// placement of page values, exception reports, the settings and network
+// hand-shakes, and the mapped data mode of the 3x page.
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "link/announcement.h"
+#include "link/frames.h"
+#include "pages/page_layout.h"
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <cmath>
+
+namespace {
+
+QString exceptionText(uint8_t code)
+{
+    switch (code) {
+    case 1: return QStringLiteral("Exception : 01 Illegal Function");
+    case 2: return QStringLiteral("Exception : 02 Illegal Data Address");
+    case 3: return QStringLiteral("Exception : 03 Illegal Data Value");
+    case 4: return QStringLiteral("Exception : 04 Slave Device Failure ");
+    case 5: return QStringLiteral("Exception : 05 Slave Device Busy");
+    default: return {};
+    }
+}
+
+bool isFamily(int t, std::initializer_list<int> codes)
+{
+    for (int c : codes)
+        if (t == c)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void Form1::sockMain_DataArrival()
+{
+    if (sockMain->protocol() == SocketControl::Protocol::Udp) {
+        while (sockMain->hasPendingData())
+            handleDatagram(sockMain->readAll());
+        return;
+    }
+    st.rx_gather += sockMain->readAll();
+    // Whole replies only; what belongs to a later reply waits for its bytes.
+    while (const auto size = wire::completeReplySize(st.rx_gather)) {
+        const QByteArray reply = st.rx_gather.left(*size);
+        st.rx_gather.remove(0, *size);
+        handleReply(reply);
+    }
+}
+
+void Form1::handleDatagram(const QByteArray &datagram)
+{
+    Timer4->setEnabled(false);
+    st.poll_error = false;
+    st.udp_reply_text = QString::fromLatin1(datagram);
+    st.connection_established = false;
+    Timer3->setEnabled(false);
+    form6_->hide();
+    if (!st.search_mode)
+        return;
+    const auto row = wire::parseAnnouncement(datagram);
+    if (!row || st.devices_found >= 255)
+        return;
+    auto *item = new QTreeWidgetItem;
+    item->setText(0, row->ip);
+    item->setText(1, row->hostName);
+    item->setText(2, row->mac);
+    ListView2->insertTopLevelItem(st.devices_found, item);
+    st.device_lines = QStringList{row->hostName, row->mac};
+    st.text_reply_pending = false;
+    st.devices_found = uint8_t(st.devices_found + 1);
+}
+
+void Form1::handleReply(const QByteArray &reply)
+{
+    Timer4->setEnabled(false);
+    st.poll_error = false;
+    st.data_recieve = false;
+    st.receive_count = int(std::min<qsizetype>(reply.size(), qsizetype(st.receive_buffer.size())));
+    std::copy_n(reply.constBegin(), st.receive_count, st.receive_buffer.begin());
+    const uint8_t function = st.receive_count > 7 ? st.receive_buffer[7] : 0;
+
+    st.response_byte_count = uint8_t(st.length * 2);
+    st.response_cursor = 0;
+    wire::ReplyCursor cursor(reply.left(st.receive_count), st.response_byte_count);
+
+    if (st.assg_read_pending) {
+        User_assg_add_gen(st.receive_buffer.data(), st.receive_count);
+        st.assg_read_pending = false;
+    } else {
+        placeReply();
+    }
+
+    if (st.poll_reply_pending && cmdConnect->text() == QLatin1String("DISCONNECT") && Timer1->isEnabled()) {
+        if (st.poll_3x_page)
+            st.poll_step = uint8_t(st.poll_step + 1);
+        if (st.poll_user_assignable_page || st.poll_harmonics_page)
+            st.poll_step = uint8_t(st.poll_step + 1);
+        if (st.poll_energy_page || st.poll_tariff_page || st.poll_max_min_old_page)
+            st.poll_step = uint8_t(st.poll_step + 1);
+    }
+
+    if (!st.search_mode && function < 128 && st.read_net_params_pending) {
+        st.read_net_params_pending = false;
+        if (selectedTab() == 2)
+            networkReadBack();
+    }
+
+    // The reply to the first read after CONNECT, whatever it carries, hands
+    // over to the page reads and starts the polling timer.
+    if (st.first_read_pending) {
+        st.first_read_pending = false;
+        st.use_holding_query = false;
+        if (cmdConnect->text() == QLatin1String("DISCONNECT"))
+            Timer1->setEnabled(true);
+    }
+
+    if (function < 128) {
+        while (st.length > 0) {
+            if (st.use_holding_query && st.start_poll_on_reply) {
+                st.use_holding_query = false;
+                if (cmdConnect->text() == QLatin1String("DISCONNECT"))
+                    Timer1->setEnabled(true);
+                cursor.takeValue();
+            } else {
+                const auto bytes = cursor.takeValue();
+                if (!bytes)
+                    break;   // only bytes of this reply are decoded
+                if (st.poll_energy_page || st.poll_tariff_page)
+                    st.decoded_long = wire::Longtostring(*bytes);
+                else
+                    st.decoded_double = wire::IEEE32toDouble(*bytes);
+                writePageValue(*bytes);
+            }
+            st.response_cursor = cursor.position();
+            if (st.read_holding) {
+                st.mapped_count = 0;
+                settingsValueStep();
+            }
+            st.length = uint8_t(st.length >= 2 ? st.length - 2 : 0);
+        }
+        st.length = 0;
+        st.use_holding_query = false;
+    } else if (st.limit_read_pending) {
+        // A limit read that ends in an exception stores nothing.
+        st.limit_read_pending = false;
+        st.skip_success_message = false;
+    }
+
+    const bool answersHoldingRequest = st.read_holding;
+    if (st.read_holding)
+        holdingReplyStep(function);
+
+    if (st.poll_reply_pending) {
+        if (function > 128) {
+            ipaddress_check_for_3x->show();
+            report_modbus_exception();
+        } else {
+            ipaddress_check_for_3x->hide();
+            ipaddress_check_for_3x->setText(QString());
+        }
+        st.poll_reply_pending = false;
+    }
+
+    // The password register's value decides the next step of UPDATE; only a
+    // normal answer to that holding read counts.
+    if (st.update_pending && answersHoldingRequest && function == wire::kReadHoldingRegisters)
+        update_step();
+    if (st.password_check_network)
+        password_answer_step(function);
+    if (st.network_write_pending)
+        network_echo_step();
+    if (st.mapped_count == 20)
+        placeMappedValues();
+
+    if (selectedTab() == 3 && function > 128)
+        report_modbus_exception();
+    if (st.assg_write_pending)
+        write1_Click();
+}
+
+void Form1::writePageValue(const wire::Bytes4 &)
+{
+    const int t = st.meter_connected;
+    const bool vq = t == 260 || t == 280;
+    QTreeWidget *list = nullptr;
+    int rowLimit = 0;
+    bool asLong = false;
+    if (st.poll_reply_pending && st.poll_3x_page) {
+        list = ListView1;
+        if (vq)
+            rowLimit = 60;
+        else if (t <= 80 || (t >= 140 && t <= 180))
+            rowLimit = 27;
+        else if (t == 100 || t == 120)
+            rowLimit = 50;
+        else if (t >= 200 && t <= 240)
+            rowLimit = 70;
+    } else if (st.poll_harmonics_page) {
+        list = ListView3;
+        rowLimit = vq ? 130 : 62;
+    } else if (st.poll_user_assignable_page) {
+        writeSlotValues();
+        return;
+    } else if (st.poll_max_min_old_page) {
+        list = ListView5;
+        rowLimit = vq ? 60 : 62;
+    } else if (st.poll_tariff_page) {
+        list = ListView6;
+        rowLimit = vq ? 50 : 62;
+        asLong = true;
+    } else if (st.poll_energy_page) {
+        list = ListView4;
+        rowLimit = vq ? 55 : 20;
+        asLong = true;
+    } else {
+        collectMappedValue();
+        return;
+    }
+
+    const QString text = asLong ? wire::longText(st.decoded_long) : wire::valueText(st.decoded_double);
+    if (setCell(list, st.display_row, st.display_column, text) && !st.log_closed)
+        log_to_excel();
+    if (rowLimit > 0 && st.display_row < rowLimit)
+        st.display_row = uint8_t(st.display_row + 1);
+}
+
+void Form1::writeSlotValues()
+{
+    // The slot read carries slots 1 to 18; the boxes of 19 and 20 keep
+    // their text.
+    for (int k = 1; k <= 18; ++k) {
+        if (!Check[k]->isChecked())
+            continue;
+        const int first = 9 + 4 * (k - 1);
+        if (first + 4 > st.receive_count)
+            break;
+        const wire::Bytes4 b{st.receive_buffer[first + 3], st.receive_buffer[first + 2],
+                             st.receive_buffer[first + 1], st.receive_buffer[first]};
+        const QString text = st.user_value_kind[k] == 2 ? wire::longText(wire::Longtostring(b))
+                                                        : wire::valueText(wire::IEEE32toDouble(b));
+        slotValueBox(k)->setText(text);
+    }
+}
+
+void Form1::report_modbus_exception()
+{
+    const uint8_t code = st.receive_count > 8 ? st.receive_buffer[8] : 0;
+    const QString text = exceptionText(code);
+    if (selectedTab() == 3 || st.read_holding) {
+        if (!text.isEmpty()) {
+            if (code == 3 && st.password_check_network) {
+                st.password_check_network = false;
+            } else if (selectedTab() == 0) {
+                transaction->setText(text);
+            } else {
+                messages().show(QStringLiteral("Exception"), text);
+                st.update_pending = false;
+                update->setEnabled(true);
+                network_parameter_window->setEnabled(true);
+            }
+        }
+    }
+    if (st.poll_reply_pending) {
+        log_exception_to_excel();
+        if (!text.isEmpty())
+            ipaddress_check_for_3x->setText(text);
+    }
+}
+
+void Form1::settingsValueStep()
+{
+    if (st.write_4x_data) {
+        if (st.limit_read_pending) {
+            storeLimit();
+            st.limit_read_pending = false;
+        }
+        enter_4x_value->setText(QString());
+    } else if (st.limit_read_pending) {
+        st.limit_read_pending = false;
+        storeLimit();
+    } else {
+        enter_4x_value->setText(wire::valueText(st.decoded_double));
+    }
+}
+
+void Form1::storeLimit()
+{
+    // A limit the meter can't mean (outside 0 to 255, or no number) keeps
+    // the old one.
+    const double v = std::round(st.decoded_double);
+    if (!(v >= 0 && v <= 255))
+        return;
+    const int t = st.meter_connected;
+    const int p = Combo1->currentIndex();
+    if ((t == 240 && p >= 56) || (t == 200 && p >= 97) || (t == 220 && p >= 45))
+        st.energy_output_mode = uint8_t(v);
+    else
+        st.energy_digits = uint8_t(v);
+}
+
+void Form1::holdingReplyStep(uint8_t function)
+{
+    if (st.long_write_step1 && function == wire::kWriteMultipleRegisters) {
+        st.long_write_step1 = false;
+        st.long_write_step2 = true;
+        st.write_4x_data = true;
+        write_4x(QString::number(Combo1->currentIndex()));
+        st.long_write_step2 = false;
+    }
+    if (function < 128) {
+        if (st.skip_success_message)
+            st.skip_success_message = false;
+        else
+            transaction->setText(QStringLiteral("Successful transaction"));
+        st.read_holding = false;
+        if (st.search_restart_pending) {
+            Timer2->setInterval(150);
+            Timer2->setEnabled(true);
+            st.search_restart_pending = false;
+        }
+    }
+    if (function > 128) {
+        report_modbus_exception();
+        st.search_restart_pending = false;
+    }
+    st.read_holding = false;
+}
+
+void Form1::networkReadBack()
+{
+    const auto byte = [this](int dataIndex) -> int {
+        const int pos = 9 + dataIndex;
+        return pos < st.receive_count ? st.receive_buffer[pos] : -1;
+    };
+    if (byte(27) < 0)
+        return;   // a block that did not arrive whole is not shown
+    st.network_read_index = 0;
+    for (auto *boxes : {&ip_address_byte, &subnet_mask_byte, &default_gateway_byte})
+        for (int i = 1; i <= 4; ++i)
+            (*boxes)[i]->setText(QString::number(byte(st.network_read_index++)));
+    server_port->setText(QString::number(256 * byte(14) + byte(15)));
+    QByteArray name;
+    for (int i = 16; i <= 27 && byte(i) != 0; ++i)
+        name.append(char(byte(i)));
+    hostname->setText(QString::fromLatin1(name));
+}
+
+void Form1::collectMappedValue()
+{
+    st.mapped_values[st.mapped_count] = st.decoded_double;
+    if (st.mapped_count < 20)
+        st.mapped_count = uint8_t(st.mapped_count + 1);
+}

@@ -1,0 +1,217 @@
+// Requests to the meter: send_query with its recovery, the polling timer,
+// the reply watchdog and the first read after CONNECT.
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "link/frames.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString kDisconnectedNotice = QStringLiteral("        DEVICE DISCONNECTED");
+}
+
+bool Form1::sendFrame(const QByteArray &frame)
+{
+    // Bytes of an earlier reply that never completed belong to no request.
+    st.rx_gather.clear();
+    return sockMain->send(frame);
+}
+
+void Form1::send_query(int start, int count)
+{
+    if (st.search_mode) {
+        sockMain->setProtocol(SocketControl::Protocol::Udp);
+        const bool sent = sockMain->sendDatagram(wire::discoveryDatagram(), discovery_host, discovery_port);
+        if (!sent) {
+            form6_->show();
+            return;
+        }
+        Timer3->setInterval(10000);
+        Timer3->setEnabled(true);
+        return;
+    }
+
+    QByteArray frame;
+    if (st.use_holding_query) {
+        frame = wire::holdingReadRequest(st.meter_connected, uint16_t(start), uint8_t(count));
+    } else {
+        frame = wire::readRequest(st.read_holding ? wire::kReadHoldingRegisters : wire::kReadInputRegisters,
+                                  uint16_t(start), uint8_t(count));
+        Timer4->setEnabled(true);
+    }
+    if (sendFrame(frame)) {
+        st.send_failed = false;
+        return;
+    }
+    recoverFromFailedSend(false);
+}
+
+void Form1::recoverFromFailedSend(bool fixedRead)
+{
+    const int tab = selectedTab();
+    if (fixedRead || tab == 1 || tab == 2) {
+        if (tab == 1) {
+            ipaddress_check_for_3x->show();
+            ipaddress_check_for_3x->setText(kDisconnectedNotice);
+        }
+        st.send_failed = true;
+        Timer3->setEnabled(false);
+        sockMain->close();
+        st.poll_error = true;
+        if ((fixedRead || tab == 1) && !st.log_closed)
+            log_to_excel();
+        st.data_recieve = false;
+        st.poll_step = uint8_t(st.poll_step + 1);
+        st.connection_established = false;
+        connectToHostBoxes();
+        st.connection_established = true;
+        return;
+    }
+    enter_4x_value->setText(QString());
+    Timer4->setEnabled(false);
+    messages().show(QStringLiteral("Read/Write (4x) Registers"), QStringLiteral("DEVICE DISCONNECTED"));
+    sockMain->close();
+    st.connection_established = false;
+    enter_4x_value->setText(QString());
+    SSTab1_Click(0);
+}
+
+void Form1::reconnectIfNeeded()
+{
+    if (sockMain->protocol() == SocketControl::Protocol::Udp) {
+        sockMain->close();
+        sockMain->setProtocol(SocketControl::Protocol::Tcp);
+        st.connection_established = false;
+    }
+    if (!st.connection_established) {
+        connectToHostBoxes();
+        st.connection_established = true;
+    }
+}
+
+void Form1::Timer1_Timer()
+{
+    struct Branch { bool Form1State::*flag; int interval; PollPage page; int watchdog; };
+    static const Branch branches[] = {
+        {&Form1State::poll_energy_page, 150, PollPage::Energy, 13000},
+        {&Form1State::poll_harmonics_page, 150, PollPage::Harmonics, 13000},
+        {&Form1State::poll_max_min_old_page, 150, PollPage::MaxMinOld, 13000},
+        {&Form1State::poll_user_assignable_page, 500, PollPage::Slots, 13000},
+        {&Form1State::poll_tariff_page, 100, PollPage::Tariff, 10000},
+        {&Form1State::poll_3x_page, 150, PollPage::ThreeX, 13000},
+    };
+    for (const Branch &b : branches) {
+        if (!(st.*b.flag))
+            continue;
+        Timer1->setInterval(b.interval);
+        if (st.connection_status && st.poll_enabled) {
+            reconnectIfNeeded();
+            if (!st.data_recieve) {
+                if (b.page == PollPage::Slots && !st.read_process_done) {
+                    read_Click();
+                } else {
+                    st.data_recieve = true;
+                    if (b.page == PollPage::Slots)
+                        diable_ALL_Combo_display_para_type();
+                    poll_page(b.page);
+                }
+                Timer4->setInterval(b.watchdog);
+                Timer4->setEnabled(true);
+            }
+        }
+        if (b.page == PollPage::ThreeX && st.update_pending) {
+            Timer1->setEnabled(false);
+            const char *index = nullptr;
+            switch (st.meter_connected) {
+            case 40: case 80: case 140: case 180: index = "33"; break;
+            case 100: case 120: index = "30"; break;
+            case 200: index = "27"; break;
+            case 220: case 240: index = "29"; break;
+            case 260: case 280: index = "15"; break;
+            default: break;
+            }
+            if (index)
+                write_4x(QString::fromLatin1(index));
+        }
+        return;
+    }
+
+    // No page polled: the fixed read, whatever the gate.
+    reconnectIfNeeded();
+    Timer1->setInterval(500);
+    if (st.data_recieve)
+        return;
+    st.data_recieve = true;
+    st.use_holding_query = false;
+    st.length = wire::kFixedReadCount;
+    Timer4->setInterval(13000);
+    Timer4->setEnabled(true);
+    if (!sendFrame(wire::fixedReadRequest(st.meter_connected)))
+        recoverFromFailedSend(true);
+}
+
+void Form1::Timer4_Timer()
+{
+    const int tab = selectedTab();
+    st.rx_gather.clear();
+    if (tab == 2) {
+        st.update_pending = false;
+        Timer4->setEnabled(false);
+        error_in_scan->show();
+        error_in_scan->setText(QStringLiteral("DEVICE DISCONNECTED"));
+        ListView2->setEnabled(true);
+        update->setEnabled(false);
+        st.password_check_network = false;
+        network_parameter_window->setEnabled(false);
+        Command7_Click();
+    } else if (tab == 0) {
+        Timer4->setEnabled(false);
+        messages().show(QStringLiteral("Read/Write (4x) Registers"), QStringLiteral("DEVICE DISCONNECTED"));
+        enter_4x_value->setText(QString());
+        SSTab1_Click(0);
+    } else {
+        Timer4->setEnabled(false);
+        ipaddress_check_for_3x->show();
+        ipaddress_check_for_3x->setText(kDisconnectedNotice);
+        st.poll_error = true;
+        if (tab != 3 && !st.log_closed)
+            log_to_excel();
+        st.data_recieve = false;
+        st.poll_step = uint8_t(st.poll_step + 1);
+    }
+}
+
+void Form1::Timer5_Timer()
+{
+    // The first read goes out once per press; a second tick only stops the
+    // timer, whether or not the reply has come.
+    Timer5->setEnabled(false);
+    if (st.data_recieve)
+        return;
+    st.data_recieve = true;
+    st.use_holding_query = true;
+    st.first_read_pending = true;
+    send_query(0, 0);
+    st.start_poll_on_reply = true;
+    st.display_column = 2;
+    // The first read is guarded like a poll.
+    if (st.data_recieve) {
+        Timer4->setInterval(13000);
+        Timer4->setEnabled(true);
+    }
+}
+
+void Form1::heartbeat()
+{
+    QPalette p = Label3->palette();
+    if (st.blink_state || st.send_failed) {
+        p.setColor(QPalette::Window, QColor(255, 255, 255));
+        st.blink_state = false;
+    } else {
+        p.setColor(QPalette::Window, QColor(255, 128, 0));
+        st.blink_state = true;
+    }
+    Label3->setPalette(p);
+}
