@@ -252,6 +252,14 @@ private:
     void holdingReplyStep(uint8_t function);
     void networkReadBack();
     void collectMappedValue();
+    void User_assg_add_gen(const uint8_t *adress, int size);
+    void update_step();
+    void password_answer_step(uint8_t function);
+    void network_echo_step();
+    void write_network_parameters();
+    void show_password_window();
+    void show_authentication_failed();
+    void hide_authentication_failed();
     void placeMappedValues();
     void storeLimit();
 

@@ -4,7 +4,9 @@
 #include "app/form1.h"
 #include "link/frames.h"
 
+#include <QGroupBox>
 #include <QLabel>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 

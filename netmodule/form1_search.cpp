@@ -29,3 +29,8 @@ void Form1::Timer3_Timer()
 }
 
 void Form1::Timer6_Timer() { Timer6->setEnabled(false); }
+
+void Form1::write_network_parameters() {}
+void Form1::show_password_window() {}
+void Form1::show_authentication_failed() {}
+void Form1::hide_authentication_failed() {}
