@@ -4,6 +4,7 @@
 // link/ (the meter link), pages/, settings/, slots/, netmodule/, excel_log/.
 #include "app/form1_state.h"
 #include "link/codecs.h"
+#include "link/polled_page.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
 #include "platform/socket_control.h"
@@ -44,9 +45,6 @@ struct Form1Environment
     std::function<std::shared_ptr<SpreadsheetApp>()> spreadsheet;
     QString logFolder;                    // with a trailing separator
 };
-
-// The pages the polling timer serves.
-enum class PollPage { ThreeX, Energy, MaxMinOld, Tariff, Harmonics, Slots };
 
 class Form1 : public QMainWindow
 {
@@ -91,13 +89,15 @@ public:
     void sockMain_DataArrival();
     void report_modbus_exception();
     // The poll procedures, one per page.
-    void auto_polling() { poll_page(PollPage::ThreeX); }
-    void auto_polling_long() { poll_page(PollPage::Energy); }
-    void auto_polling_max_min_old() { poll_page(PollPage::MaxMinOld); }
-    void auto_polling_tariff_data() { poll_page(PollPage::Tariff); }
-    void auto_polling_harm() { poll_page(PollPage::Harmonics); }
+    void auto_polling() { poll_page(meter_link::PolledPage::Page3x); }
+    void auto_polling_long() { poll_page(meter_link::PolledPage::Energy); }
+    void auto_polling_max_min_old() { poll_page(meter_link::PolledPage::MaxMinOld); }
+    void auto_polling_tariff_data() { poll_page(meter_link::PolledPage::Tariff); }
+    void auto_polling_harm() { poll_page(meter_link::PolledPage::Harmonics); }
     void user_assi_auto_polling();
-    void poll_page(PollPage page);
+    void poll_page(meter_link::PolledPage page);
+    meter_link::PageFlags pageFlags() const;
+    QTreeWidget *pageList(meter_link::PolledPage page) const;
     void heartbeat();
 
     // ---- Pages -------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "link/announcement.h"
 #include "link/frames.h"
+#include "link/placement_tables.h"
 #include "pages/page_layout.h"
 
 #include <QComboBox>
@@ -27,14 +28,6 @@ QString exceptionText(uint8_t code)
     case 5: return QStringLiteral("Exception : 05 Slave Device Busy");
     default: return {};
     }
-}
-
-bool isFamily(int t, std::initializer_list<int> codes)
-{
-    for (int c : codes)
-        if (t == c)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -188,48 +181,21 @@ void Form1::handleReply(const QByteArray &reply)
 
 void Form1::writePageValue(const wire::Bytes4 &)
 {
-    const int t = st.meter_connected;
-    const bool vq = t == 260 || t == 280;
-    QTreeWidget *list = nullptr;
-    int rowLimit = 0;
-    bool asLong = false;
-    if (st.poll_reply_pending && st.poll_3x_page) {
-        list = ListView1;
-        if (vq)
-            rowLimit = 60;
-        else if (t <= 80 || (t >= 140 && t <= 180))
-            rowLimit = 27;
-        else if (t == 100 || t == 120)
-            rowLimit = 50;
-        else if (t >= 200 && t <= 240)
-            rowLimit = 70;
-    } else if (st.poll_harmonics_page) {
-        list = ListView3;
-        rowLimit = vq ? 130 : 62;
-    } else if (st.poll_user_assignable_page) {
-        writeSlotValues();
-        return;
-    } else if (st.poll_max_min_old_page) {
-        list = ListView5;
-        rowLimit = vq ? 60 : 62;
-    } else if (st.poll_tariff_page) {
-        list = ListView6;
-        rowLimit = vq ? 50 : 62;
-        asLong = true;
-    } else if (st.poll_energy_page) {
-        list = ListView4;
-        rowLimit = vq ? 55 : 20;
-        asLong = true;
-    } else {
+    using meter_link::PolledPage;
+    const auto page = meter_link::valueWritePage(pageFlags(), st.poll_reply_pending);
+    if (!page) {
         collectMappedValue();
         return;
     }
-
+    if (*page == PolledPage::UserAssignable) {
+        writeSlotValues();
+        return;
+    }
+    const bool asLong = *page == PolledPage::Energy || *page == PolledPage::Tariff;
     const QString text = asLong ? wire::longText(st.decoded_long) : wire::valueText(st.decoded_double);
-    if (setCell(list, st.display_row, st.display_column, text) && !st.log_closed)
+    if (setCell(pageList(*page), st.display_row, st.display_column, text) && !st.log_closed)
         log_to_excel();
-    if (rowLimit > 0 && st.display_row < rowLimit)
-        st.display_row = uint8_t(st.display_row + 1);
+    st.display_row = meter_link::advanceRow(st.display_row, meter_link::pageRowLimit(*page, st.meter_connected));
 }
 
 void Form1::writeSlotValues()

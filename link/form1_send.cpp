@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "link/frames.h"
+#include "link/poll_tables.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -95,35 +96,29 @@ void Form1::reconnectIfNeeded()
 
 void Form1::Timer1_Timer()
 {
-    struct Branch { bool Form1State::*flag; int interval; PollPage page; int watchdog; };
-    static const Branch branches[] = {
-        {&Form1State::poll_energy_page, 150, PollPage::Energy, 13000},
-        {&Form1State::poll_harmonics_page, 150, PollPage::Harmonics, 13000},
-        {&Form1State::poll_max_min_old_page, 150, PollPage::MaxMinOld, 13000},
-        {&Form1State::poll_user_assignable_page, 500, PollPage::Slots, 13000},
-        {&Form1State::poll_tariff_page, 100, PollPage::Tariff, 10000},
-        {&Form1State::poll_3x_page, 150, PollPage::ThreeX, 13000},
-    };
-    for (const Branch &b : branches) {
-        if (!(st.*b.flag))
-            continue;
-        Timer1->setInterval(b.interval);
+    using meter_link::PolledPage;
+    const auto branch = meter_link::pollTimerBranch(pageFlags());
+    const auto timing = meter_link::pollTiming(branch);
+    if (branch) {
+        Timer1->setInterval(timing.tickMs);
         if (st.connection_status && st.poll_enabled) {
             reconnectIfNeeded();
             if (!st.data_recieve) {
-                if (b.page == PollPage::Slots && !st.read_process_done) {
+                if (*branch == PolledPage::UserAssignable && !st.read_process_done) {
                     read_Click();
+                } else if (*branch == PolledPage::UserAssignable) {
+                    st.data_recieve = true;
+                    diable_ALL_Combo_display_para_type();
+                    user_assi_auto_polling();
                 } else {
                     st.data_recieve = true;
-                    if (b.page == PollPage::Slots)
-                        diable_ALL_Combo_display_para_type();
-                    poll_page(b.page);
+                    poll_page(*branch);
                 }
-                Timer4->setInterval(b.watchdog);
+                Timer4->setInterval(timing.watchdogMs);
                 Timer4->setEnabled(true);
             }
         }
-        if (b.page == PollPage::ThreeX && st.update_pending) {
+        if (*branch == PolledPage::Page3x && st.update_pending) {
             Timer1->setEnabled(false);
             const char *index = nullptr;
             switch (st.meter_connected) {
@@ -142,13 +137,13 @@ void Form1::Timer1_Timer()
 
     // No page polled: the fixed read, whatever the gate.
     reconnectIfNeeded();
-    Timer1->setInterval(500);
+    Timer1->setInterval(timing.tickMs);
     if (st.data_recieve)
         return;
     st.data_recieve = true;
     st.use_holding_query = false;
     st.length = wire::kFixedReadCount;
-    Timer4->setInterval(13000);
+    Timer4->setInterval(timing.watchdogMs);
     Timer4->setEnabled(true);
     if (!sendFrame(wire::fixedReadRequest(st.meter_connected)))
         recoverFromFailedSend(true);

@@ -71,5 +71,3 @@ void Form1::read_Click() {}
 void Form1::write1_Click() {}
 
 void Form1::User_assg_add_gen(const uint8_t *, int) {}
-
-void Form1::user_assi_auto_polling() {}
