@@ -1,7 +1,9 @@
 // Times a log-sized worksheet written through the Worksheet interface and
 // saved, against the same cells written with libxlsxwriter directly.
-// Usage: log_bench [rounds]. Exits non-zero when the interface takes more
-// than 1.5 times as long as the direct writer (median of the rounds).
+// Usage: log_bench [rounds]. The two are run alternately; the verdict takes
+// the best time of each (the least disturbed by other work on the machine)
+// and exits non-zero when the interface takes more than 1.5 times as long as
+// the direct writer.
 #include "platform/spreadsheet.h"
 
 #include <QDate>
@@ -145,6 +147,8 @@ double direct(const std::vector<Row> &rows, const QString &path)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+double best(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -173,13 +177,14 @@ int main(int argc, char **argv)
         via.push_back(throughInterface(rows, viaPath));
         raw.push_back(direct(rows, directPath));
     }
-    const double a = median(via);
-    const double b = median(raw);
+    const double a = best(via);
+    const double b = best(raw);
     const double ratio = a / b;
     std::printf("rows: %d, rounds: %d\n", kRows, rounds);
-    std::printf("worksheet interface + saveAs: %.1f ms (median)\n", a);
-    std::printf("libxlsxwriter directly:       %.1f ms (median)\n", b);
-    std::printf("ratio: %.2f (limit %.2f) %s\n", ratio, kLimit, ratio <= kLimit ? "PASS" : "FAIL");
+    std::printf("worksheet interface + saveAs: %.1f ms best, %.1f ms median\n", a, median(via));
+    std::printf("libxlsxwriter directly:       %.1f ms best, %.1f ms median\n", b, median(raw));
+    std::printf("ratio of best times: %.2f (limit %.2f) %s\n", ratio, kLimit,
+                ratio <= kLimit ? "PASS" : "FAIL");
     std::printf("file sizes: %lld / %lld bytes\n", qint64(QFileInfo(viaPath).size()),
                 qint64(QFileInfo(directPath).size()));
     return ratio <= kLimit ? 0 : 1;
