@@ -1,3 +1,0 @@
-#include "platform/spreadsheet.h"
-// Placeholder until the workbook model lands.
-std::shared_ptr<SpreadsheetApp> createXlsxSpreadsheetApp() { return nullptr; }
