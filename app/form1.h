@@ -264,7 +264,6 @@ private:
     void storeLimit();
 
     // Pieces of the tab entry blocks.
-    void tcpReconnect();
     void pageEntryTail(int tab);
     void networkBoxReset();
     void logCloseAndUnlock();

@@ -143,7 +143,7 @@ void Form1::SSTab1_Click(int /*previousTab*/)
         Timer1->setEnabled(true);
         st.poll_reply_pending = true;
         stopPollingCaption();
-        tcpReconnect();
+        reconnectIfNeeded();
         pageEntryTail(4);
     }
     if (selectedTab() == 5) {
@@ -153,7 +153,7 @@ void Form1::SSTab1_Click(int /*previousTab*/)
         Timer1->setEnabled(true);
         st.poll_reply_pending = true;
         stopPollingCaption();
-        tcpReconnect();
+        reconnectIfNeeded();
         pageEntryTail(5);
     }
 
@@ -164,7 +164,7 @@ void Form1::SSTab1_Click(int /*previousTab*/)
         mapped_data->show();
         if (!mapped_data->isChecked())
             setFlags(false, false, false, false, true, false);
-        tcpReconnect();
+        reconnectIfNeeded();
         pageEntryTail(1);
     } else if (tab == 0) {
         stopPollingCaption();
@@ -250,7 +250,7 @@ void Form1::SSTab1_Click(int /*previousTab*/)
         normal_data->hide();
         mapped_data->hide();
         setFlags(false, tab == 6, tab == 7, false, false, tab == 3);
-        tcpReconnect();
+        reconnectIfNeeded();
         pageEntryTail(tab);
     } else if (tab == 3) {
         networkBoxReset();
@@ -267,7 +267,7 @@ void Form1::SSTab1_Click(int /*previousTab*/)
         st.mapped_cell_index = 70;
         st.devices_found = 0;
         logCloseAndUnlock();
-        tcpReconnect();
+        reconnectIfNeeded();
     }
 }
 
@@ -276,21 +276,6 @@ void Form1::stopPollingCaption()
     cmdConnect->setText(QStringLiteral("CONNECT"));
     st.connection_status = false;
     cmdConnect->setEnabled(true);
-}
-
-void Form1::tcpReconnect()
-{
-    if (sockMain->protocol() == SocketControl::Protocol::Udp) {
-        sockMain->close();
-        sockMain->setProtocol(SocketControl::Protocol::Tcp);
-        st.connection_established = false;
-    }
-    if (!st.connection_established) {
-        // A host or port that can't be used is not connected to; the next
-        // send then fails and its recovery takes over.
-        connectToHostBoxes();
-        st.connection_established = true;
-    }
 }
 
 void Form1::pageEntryTail(int tab)
@@ -357,15 +342,7 @@ void Form1::mapped_data_Click()
     }
     st.start_poll_on_reply = true;
     st.poll_3x_page = false;
-    if (sockMain->protocol() == SocketControl::Protocol::Udp) {
-        sockMain->close();
-        sockMain->setProtocol(SocketControl::Protocol::Tcp);
-        st.connection_established = false;
-    }
-    if (!st.connection_established) {
-        connectToHostBoxes();
-        st.connection_established = true;
-    }
+    reconnectIfNeeded();
 }
 
 void Form1::excel_address_Change()

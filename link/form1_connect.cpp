@@ -76,15 +76,7 @@ void Form1::cmdConnect_Click()
         st.display_row = 1;
         st.display_column = 2;
     }
-    if (sockMain->protocol() == SocketControl::Protocol::Udp) {
-        sockMain->close();
-        sockMain->setProtocol(SocketControl::Protocol::Tcp);
-        st.connection_established = false;
-    }
-    if (!st.connection_established) {
-        connectToHostBoxes();
-        st.connection_established = true;
-    }
+    reconnectIfNeeded();
     st.update_pending = false;
     if (selectedTab() == 2 || selectedTab() == 0)
         selectTab(1);

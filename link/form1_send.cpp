@@ -81,6 +81,8 @@ void Form1::recoverFromFailedSend(bool fixedRead)
     SSTab1_Click(0);
 }
 
+// The TCP reconnect: a socket left in UDP mode by a search is closed and
+// switched back; a connect is issued when none is.
 void Form1::reconnectIfNeeded()
 {
     if (sockMain->protocol() == SocketControl::Protocol::Udp) {
