@@ -64,9 +64,9 @@ std::vector<std::string> split(const std::string &s, const std::string &seps)
     return parts;
 }
 
-std::optional<std::vector<std::uint8_t>> parseAnnouncement(const std::string &spec)
+std::optional<std::vector<std::uint8_t>> parseAnnouncement(const std::string &text)
 {
-    const auto fields = split(spec, ",");
+    const auto fields = split(text, ",");
     if (fields.size() != 3)
         return std::nullopt;
     const auto octets = split(fields[0], ".");
