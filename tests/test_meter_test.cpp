@@ -1,0 +1,502 @@
+// The test meter itself, driven over loopback with raw sockets and with
+// libmodbus as a client.
+#ifdef HAVE_TEST_METER
+
+#include "test_meter/discovery_responder.h"
+#include "test_meter/test_meter.h"
+
+#include <gtest/gtest.h>
+#include <modbus/modbus.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+using namespace testmeter;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// --- raw TCP client ---------------------------------------------------------
+
+struct RawClient {
+    int fd = -1;
+    explicit RawClient(int port)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+        const int one = 1;
+        if (fd >= 0)
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~RawClient()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // One byte per send call, as the tool sends its requests.
+    void sendBytewise(const Bytes &b) const
+    {
+        for (std::uint8_t c : b) {
+            ASSERT_EQ(::send(fd, &c, 1, MSG_NOSIGNAL), 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    void send(const Bytes &b) const { ASSERT_EQ(::send(fd, b.data(), b.size(), MSG_NOSIGNAL), (ssize_t)b.size()); }
+    // One whole Modbus/TCP reply, or empty after timeoutMs. eof is set when
+    // the meter closed the line.
+    Bytes reply(int timeoutMs, bool *eof = nullptr) const
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        if (eof)
+            *eof = false;
+        for (;;) {
+            if (pending.size() >= 6) {
+                const std::size_t total = 6u + ((pending[4] << 8) | pending[5]);
+                if (pending.size() >= total) {
+                    Bytes one(pending.begin(), pending.begin() + static_cast<long>(total));
+                    pending.erase(pending.begin(), pending.begin() + static_cast<long>(total));
+                    return one;
+                }
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+            pollfd p{fd, POLLIN, 0};
+            if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+                return {};
+            std::uint8_t buf[300];
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) {
+                if (eof)
+                    *eof = true;
+                return {};
+            }
+            pending.insert(pending.end(), buf, buf + n);
+        }
+    }
+    mutable Bytes pending; // bytes of a reply not yet taken
+};
+
+Bytes readRequest(int function, int start, int count)
+{
+    return {0, 0, 0, 0, 0, 6, 1, static_cast<std::uint8_t>(function), static_cast<std::uint8_t>(start >> 8),
+            static_cast<std::uint8_t>(start & 0xFF), static_cast<std::uint8_t>(count >> 8),
+            static_cast<std::uint8_t>(count & 0xFF)};
+}
+
+Bytes exceptionReply(int function, int code)
+{
+    return {0, 0, 0, 0, 0, 3, 1, static_cast<std::uint8_t>(function | 0x80), static_cast<std::uint8_t>(code)};
+}
+
+// --- libmodbus client -------------------------------------------------------
+
+struct MbClient {
+    modbus_t *ctx;
+    explicit MbClient(int port, int timeoutMs = 1000)
+    {
+        ctx = modbus_new_tcp("127.0.0.1", port);
+        modbus_set_slave(ctx, 1);
+        modbus_set_response_timeout(ctx, 0, static_cast<std::uint32_t>(timeoutMs) * 1000);
+        connected = modbus_connect(ctx) == 0;
+    }
+    ~MbClient()
+    {
+        modbus_close(ctx);
+        modbus_free(ctx);
+    }
+    bool connected = false;
+};
+
+float floatOf(const std::uint16_t *r)
+{
+    return std::bit_cast<float>((std::uint32_t(r[0]) << 16) | r[1]);
+}
+
+std::int32_t intOf(const std::uint16_t *r)
+{
+    return static_cast<std::int32_t>((std::uint32_t(r[0]) << 16) | r[1]);
+}
+
+class TestMeterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        port = meter.start(0, 280);
+        ASSERT_GT(port, 0);
+    }
+    TestMeter meter;
+    int port = 0;
+};
+
+} // namespace
+
+// --- default fill -----------------------------------------------------------
+
+TEST(TestMeterFill, ShownTextEncodesTheAddress)
+{
+    struct Case {
+        int addr;
+        const char *text;
+    } cases[] = {
+        {0, "0.5"},           {78, "78.5"},        {3700, "3700.5"},     {3764, "3764.5"},
+        {798, "798.5"},       {800, "80000800"},   {1018, "-2"},         {1118, "111801118"},
+        {1120, "1120.5"},     {1298, "1298.5"},    {1300, "130001300"},  {1500, "150001500"},
+        {1502, "1502.5"},     {2310, "2310.5"},    {65534, "65534.5"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(expectedTextAt(c.addr), c.text) << c.addr;
+    EXPECT_EQ(floatText(230.5f), "230.5");
+    EXPECT_EQ(floatText(0.1f), "0.1");
+    EXPECT_EQ(floatText(std::bit_cast<float>(0x42F6E9DFu)), "123.4568");
+    EXPECT_EQ(wordsOfInt32(-2), (std::array<std::uint16_t, 2>{0xFFFF, 0xFFFE}));
+    EXPECT_EQ(wordsOfFloat(230.5f), (std::array<std::uint16_t, 2>{0x4366, 0x8000}));
+}
+
+// --- function 4 / 3 ---------------------------------------------------------
+
+TEST_F(TestMeterTest, BytewiseReadGetsBigEndianValues)
+{
+    RawClient c(port);
+    ASSERT_GE(c.fd, 0);
+    c.sendBytewise(readRequest(4, 3700, 4));
+    // 3700.5 = 45 67 48 00, 3702.5 = 45 67 68 00
+    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 11, 1, 4, 8, 0x45, 0x67, 0x48, 0x00, 0x45, 0x67, 0x68, 0x00}));
+    c.sendBytewise(readRequest(4, 1018, 2));
+    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 7, 1, 4, 4, 0xFF, 0xFF, 0xFF, 0xFE}));
+    c.send(readRequest(3, 6004, 2)); // holding: 6004.25 = 45 BB A2 00
+    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 7, 1, 3, 4, 0x45, 0xBB, 0xA2, 0x00}));
+}
+
+TEST_F(TestMeterTest, PagesReadWhatTheHelpersPredict)
+{
+    MbClient mb(port);
+    ASSERT_TRUE(mb.connected);
+    const int starts[] = {0, 240, 3740, 800, 990, 1300, 1480, 1600, 2310};
+    for (int start : starts) {
+        std::uint16_t regs[40];
+        ASSERT_EQ(modbus_read_input_registers(mb.ctx, start, 40, regs), 40) << start;
+        for (int k = 0; k < 20; ++k) {
+            const int a = start + 2 * k;
+            if (isIntAddress(a))
+                EXPECT_EQ(intOf(regs + 2 * k), expectedIntAt(a)) << a;
+            else
+                EXPECT_EQ(floatOf(regs + 2 * k), expectedFloatAt(a)) << a;
+        }
+    }
+    meter.setFloat(Space::Input, 70, 49.98f);
+    meter.setInt32(Space::Input, 1300, -123456);
+    std::uint16_t regs[2];
+    ASSERT_EQ(modbus_read_input_registers(mb.ctx, 70, 2, regs), 2);
+    EXPECT_EQ(floatOf(regs), 49.98f);
+    ASSERT_EQ(modbus_read_input_registers(mb.ctx, 1300, 2, regs), 2);
+    EXPECT_EQ(intOf(regs), -123456);
+    EXPECT_EQ(meter.int32At(Space::Input, 1300), -123456);
+    meter.resetRegisters();
+    EXPECT_EQ(meter.floatAt(Space::Input, 70), 70.5f);
+}
+
+TEST_F(TestMeterTest, ZeroCountReadGetsEmptyReplyUnlessTurnedOff)
+{
+    RawClient c(port);
+    c.sendBytewise(readRequest(3, 0, 0)); // the tool's first read after CONNECT
+    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 3, 1, 3, 0}));
+    meter.setAnswerZeroCountReads(false);
+    c.send(readRequest(3, 0, 0));
+    EXPECT_EQ(c.reply(1000), exceptionReply(3, 3));
+}
+
+// --- function 16 ------------------------------------------------------------
+
+TEST_F(TestMeterTest, WriteMultipleStoresAndEchoes)
+{
+    RawClient c(port);
+    const Bytes write = {0, 0, 0, 0, 0, 15, 1, 16, 0x14, 0x50, 0, 4, 8, 0x41, 0x20, 0, 0, 0xFF, 0xFF, 0xFF, 0xFE};
+    c.sendBytewise(write);
+    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 6, 1, 16, 0x14, 0x50, 0, 4}));
+    EXPECT_EQ(meter.registersAt(Space::Holding, 5200, 4), (std::vector<std::uint16_t>{0x4120, 0, 0xFFFF, 0xFFFE}));
+    EXPECT_EQ(meter.floatAt(Space::Holding, 5200), 10.0f);
+    c.send(readRequest(3, 5202, 2));
+    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 7, 1, 3, 4, 0xFF, 0xFF, 0xFF, 0xFE}));
+    // Byte count larger than the data that came: refused, nothing stored.
+    c.send({0, 0, 0, 0, 0, 9, 1, 16, 0, 10, 0, 2, 4, 0x12, 0x34});
+    EXPECT_EQ(c.reply(1000), exceptionReply(16, 3));
+    EXPECT_EQ(meter.registerAt(Space::Holding, 10), wordsOfFloat(10.25f)[0]);
+}
+
+// --- misbehaviour -----------------------------------------------------------
+
+TEST_F(TestMeterTest, InjectedExceptionsMatchOverlappingRanges)
+{
+    meter.setException(4, 100, 10, 2);          // input 100..109
+    meter.setException(kAnyFunction, 5000, 2, 6);
+    RawClient c(port);
+    struct Case {
+        int function, start, count;
+        Bytes expected;
+    } cases[] = {
+        {4, 80, 20, {}},  // ends at 99: normal
+        {4, 80, 22, exceptionReply(4, 2)},
+        {4, 108, 2, exceptionReply(4, 2)},
+        {4, 110, 2, {}},
+        {3, 100, 2, {}}, // other function
+        {3, 4999, 2, exceptionReply(3, 6)},
+        {4, 5001, 1, exceptionReply(4, 6)},
+        {6, 0, 1, exceptionReply(6, 1)}, // only 3, 4 and 16 are served
+        {1, 0, 8, exceptionReply(1, 1)},
+    };
+    for (const auto &k : cases) {
+        c.send(readRequest(k.function, k.start, k.count));
+        const Bytes r = c.reply(1000);
+        if (k.expected.empty()) {
+            ASSERT_GE(r.size(), 9u);
+            EXPECT_EQ(r[7], k.function) << k.start;
+            EXPECT_EQ(r[8], 2 * k.count) << k.start;
+        } else {
+            EXPECT_EQ(r, k.expected) << k.function << "/" << k.start;
+        }
+    }
+    meter.clearMisbehaviour();
+    c.send(readRequest(4, 100, 2));
+    EXPECT_EQ(c.reply(1000).size(), 13u);
+}
+
+TEST_F(TestMeterTest, SilenceLeavesRequestsUnanswered)
+{
+    RawClient c(port);
+    meter.setSilent(4, 3700, 40);
+    c.send(readRequest(4, 3740, 26)); // outside
+    EXPECT_EQ(c.reply(1000).size(), 9u + 52u);
+    c.send(readRequest(4, 3730, 20)); // overlaps
+    EXPECT_TRUE(c.reply(200).empty());
+    Bytes foreignUnit = readRequest(4, 0, 2);
+    foreignUnit[6] = 2;
+    c.send(foreignUnit);
+    EXPECT_TRUE(c.reply(200).empty());
+    meter.setSilent(true);
+    c.send(readRequest(4, 0, 2));
+    EXPECT_TRUE(c.reply(200).empty());
+    meter.clearMisbehaviour();
+    c.send(readRequest(4, 0, 2)); // same line still serves
+    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 7, 1, 4, 4, 0x3F, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(meter.frameCount(), 5u);
+
+    MbClient mb(port, 200); // a client library times out
+    ASSERT_TRUE(mb.connected);
+    meter.setSilent(true);
+    std::uint16_t regs[2];
+    EXPECT_EQ(modbus_read_input_registers(mb.ctx, 0, 2, regs), -1);
+    EXPECT_EQ(errno, ETIMEDOUT);
+}
+
+TEST_F(TestMeterTest, DropClosesTheLineAndReconnectsAreServed)
+{
+    {
+        RawClient c(port);
+        ASSERT_TRUE(meter.waitForConnections(1, 1000));
+        meter.dropConnectionOnNextRequest();
+        c.send(readRequest(4, 0, 40));
+        bool eof = false;
+        EXPECT_TRUE(c.reply(1000, &eof).empty());
+        EXPECT_TRUE(eof);
+    }
+    RawClient c2(port);
+    ASSERT_TRUE(meter.waitForConnections(2, 1000));
+    meter.dropConnectionOn(4, 800, 2);
+    c2.send(readRequest(4, 0, 2)); // one-shot drop was used up
+    EXPECT_EQ(c2.reply(1000).size(), 13u);
+    c2.send(readRequest(4, 800, 40));
+    bool eof = false;
+    EXPECT_TRUE(c2.reply(1000, &eof).empty());
+    EXPECT_TRUE(eof);
+    EXPECT_EQ(meter.connectionsAccepted(), 2);
+    EXPECT_EQ(meter.frameCount(), 3u); // dropped requests are recorded too
+}
+
+TEST_F(TestMeterTest, NewConnectionReplacesTheOldOne)
+{
+    RawClient a(port);
+    ASSERT_TRUE(meter.waitForConnections(1, 1000));
+    RawClient b(port);
+    ASSERT_TRUE(meter.waitForConnections(2, 1000));
+    bool eof = false;
+    EXPECT_TRUE(a.reply(1000, &eof).empty());
+    EXPECT_TRUE(eof);
+    b.send(readRequest(4, 0, 2));
+    EXPECT_EQ(b.reply(1000).size(), 13u);
+    EXPECT_TRUE(meter.clientConnected());
+    meter.disconnectClient();
+    EXPECT_FALSE(meter.clientConnected());
+    EXPECT_TRUE(b.reply(1000, &eof).empty());
+    EXPECT_TRUE(eof);
+}
+
+TEST_F(TestMeterTest, GarbageHeaderClosesTheLine)
+{
+    RawClient c(port);
+    c.send({0, 0, 0, 0, 0x40, 0, 1, 4});
+    bool eof = false;
+    EXPECT_TRUE(c.reply(1000, &eof).empty());
+    EXPECT_TRUE(eof);
+    EXPECT_EQ(meter.frameCount(), 0u);
+}
+
+TEST_F(TestMeterTest, DelayedAndSplitReplies)
+{
+    RawClient c(port);
+    meter.setReplyDelayMs(300);
+    meter.setSplitReply(5);
+    const auto t0 = std::chrono::steady_clock::now();
+    c.send(readRequest(4, 3700, 2));
+    EXPECT_TRUE(c.reply(150).empty());
+    const Bytes r = c.reply(1000);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(300));
+    EXPECT_EQ(r, (Bytes{0, 0, 0, 0, 0, 7, 1, 4, 4, 0x45, 0x67, 0x48, 0x00}));
+}
+
+// --- recording --------------------------------------------------------------
+
+TEST_F(TestMeterTest, FramesAreRecordedAsReceived)
+{
+    RawClient c(port);
+    const Bytes first = readRequest(4, 3700, 40);
+    Bytes second = readRequest(3, 10000, 18);
+    second[0] = 0x12; // transaction id is echoed and recorded as sent
+    second[1] = 0x34;
+    Bytes both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    c.send(both); // two requests in one segment
+    ASSERT_TRUE(meter.waitForFrames(2, 1000));
+    EXPECT_EQ(meter.frames(), (std::vector<Bytes>{first, second}));
+    c.reply(1000);
+    const Bytes r2 = c.reply(1000);
+    ASSERT_GE(r2.size(), 2u);
+    EXPECT_EQ(r2[0], 0x12);
+    EXPECT_EQ(r2[1], 0x34);
+    EXPECT_EQ(meter.replies().size(), 2u);
+    EXPECT_EQ(meter.takeFrames().size(), 2u);
+    EXPECT_EQ(meter.frameCount(), 0u);
+    EXPECT_FALSE(meter.waitForFrames(1, 50));
+}
+
+TEST(TestMeterLife, StopsWithAClientAttachedAndRestarts)
+{
+    TestMeter meter;
+    const int port = meter.start();
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(meter.start(), -1); // already running
+    RawClient c(port);
+    ASSERT_TRUE(meter.waitForConnections(1, 1000));
+    meter.setReplyDelayMs(5000);
+    c.send(readRequest(4, 0, 2));
+    ASSERT_TRUE(meter.waitForFrames(1, 1000));
+    const auto t0 = std::chrono::steady_clock::now();
+    meter.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
+    EXPECT_FALSE(meter.isRunning());
+    EXPECT_EQ(meter.start(port, 260), port);
+    EXPECT_EQ(meter.typeCode(), 260);
+    meter.clearMisbehaviour();
+    RawClient c2(port);
+    c2.send(readRequest(4, 0, 2));
+    EXPECT_EQ(c2.reply(1000).size(), 13u);
+}
+
+// --- discovery responder ----------------------------------------------------
+
+namespace {
+
+struct UdpClient {
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ~UdpClient() { ::close(fd); }
+    void sendTo(int port, const Bytes &b) const
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::sendto(fd, b.data(), b.size(), 0, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    }
+    Bytes receive(int timeoutMs) const
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0)
+            return {};
+        std::uint8_t buf[2048];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        return n > 0 ? Bytes(buf, buf + n) : Bytes{};
+    }
+};
+
+Bytes searchDatagram()
+{
+    return Bytes(kDiscoveryDatagram.begin(), kDiscoveryDatagram.end());
+}
+
+} // namespace
+
+TEST(DiscoveryResponder, AnnouncementLayout)
+{
+    const Bytes a = makeAnnouncement({0xC0, 0xA8, 0x01, 0x05}, {0x00, 0x0A, 0x0B, 0x3C, 0x4D, 0x5E}, "METER");
+    ASSERT_EQ(a.size(), kAnnouncementSize);
+    EXPECT_EQ(Bytes(a.begin() + 3, a.begin() + 7), (Bytes{0xC0, 0xA8, 0x01, 0x05}));
+    EXPECT_EQ(Bytes(a.begin() + 34, a.begin() + 40), (Bytes{0x00, 0x0A, 0x0B, 0x3C, 0x4D, 0x5E}));
+    EXPECT_EQ(Bytes(a.begin() + 41, a.begin() + 49), (Bytes{'M', 'E', 'T', 'E', 'R', 0, 0, 0}));
+    const Bytes longName = makeAnnouncement({}, {}, "ABCDEFGHIJ");
+    EXPECT_EQ(Bytes(longName.begin() + 41, longName.begin() + 50), (Bytes{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 0}));
+    EXPECT_EQ(kDiscoveryDatagram[132], 108);
+    EXPECT_EQ(kDiscoveryDatagram[169], 16);
+}
+
+TEST(DiscoveryResponder, AnswersOnlyTheSearchDatagram)
+{
+    DiscoveryResponder r;
+    const int port = r.start(0);
+    ASSERT_GT(port, 0);
+    const Bytes first = makeAnnouncement({10, 0, 0, 100}, {1, 2, 3, 4, 5, 6}, "ONE");
+    const Bytes junk(30, 0xA5);
+    r.setAnnouncements({first, junk});
+
+    UdpClient c;
+    c.sendTo(port, searchDatagram());
+    EXPECT_EQ(c.receive(1000), first);
+    EXPECT_EQ(c.receive(1000), junk);
+
+    Bytes changed = searchDatagram();
+    changed[100] = 1;
+    Bytes shorter = searchDatagram();
+    shorter.pop_back();
+    Bytes longer = searchDatagram();
+    longer.push_back(0);
+    for (const Bytes &other : {changed, shorter, longer, junk})
+        c.sendTo(port, other);
+    ASSERT_TRUE(r.waitForDatagrams(5, 1000));
+    EXPECT_TRUE(c.receive(200).empty());
+    EXPECT_EQ(r.searchesAnswered(), 1);
+    const auto got = r.received();
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0].bytes, searchDatagram());
+    EXPECT_EQ(got[2].bytes, shorter);
+
+    EXPECT_TRUE(r.sendToLastSender({1, 2, 3}));
+    EXPECT_EQ(c.receive(1000), (Bytes{1, 2, 3}));
+    r.stop();
+    EXPECT_FALSE(r.isRunning());
+    EXPECT_FALSE(r.sendToLastSender({1}));
+}
+
+#endif // HAVE_TEST_METER

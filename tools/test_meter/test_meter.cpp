@@ -1,0 +1,687 @@
+#include "test_meter/test_meter.h"
+
+#include <modbus/modbus.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace testmeter {
+
+namespace {
+
+constexpr int kRegisterCount = 65536;
+constexpr int kMaxAdu = MODBUS_TCP_MAX_ADU_LENGTH; // 260
+
+// Integer blocks of the input space: the long energy counters and the
+// tariff counters (the tariff page reads up to 1501).
+constexpr int kIntBlocks[][2] = {
+    {800, 1119},
+    {1300, 1501},
+};
+constexpr int kNegativeAddr = 1018;
+constexpr std::int32_t kNegativeValue = -2;
+
+bool sendAll(int fd, const std::uint8_t *data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::send(fd, data + done, size - done, MSG_NOSIGNAL);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 1000) <= 0)
+                return false;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+int requestFunction(const std::vector<std::uint8_t> &frame)
+{
+    return frame.size() > 7 ? frame[7] : -1;
+}
+
+bool requestHasRange(const std::vector<std::uint8_t> &frame)
+{
+    const int fc = requestFunction(frame);
+    return frame.size() >= 12 && (fc == 3 || fc == 4 || fc == 16);
+}
+
+int requestStart(const std::vector<std::uint8_t> &frame)
+{
+    return (frame[8] << 8) | frame[9];
+}
+
+int requestCount(const std::vector<std::uint8_t> &frame)
+{
+    return (frame[10] << 8) | frame[11];
+}
+
+void closeFd(int &fd)
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+} // namespace
+
+// --- default fill -----------------------------------------------------------
+
+bool isIntAddress(int addr)
+{
+    for (const auto &block : kIntBlocks)
+        if (addr >= block[0] && addr <= block[1])
+            return true;
+    return false;
+}
+
+float expectedFloatAt(int addr)
+{
+    return static_cast<float>(addr) + 0.5f;
+}
+
+float expectedHoldingFloatAt(int addr)
+{
+    return static_cast<float>(addr) + 0.25f;
+}
+
+std::int32_t expectedIntAt(int addr)
+{
+    if (addr == kNegativeAddr)
+        return kNegativeValue;
+    return addr * 100000 + addr;
+}
+
+std::string floatText(float value)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
+    return buf;
+}
+
+std::string expectedTextAt(int addr)
+{
+    if (isIntAddress(addr))
+        return std::to_string(expectedIntAt(addr));
+    return floatText(expectedFloatAt(addr));
+}
+
+std::array<std::uint16_t, 2> wordsOfFloat(float value)
+{
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    return {static_cast<std::uint16_t>(bits >> 16), static_cast<std::uint16_t>(bits & 0xFFFF)};
+}
+
+std::array<std::uint16_t, 2> wordsOfInt32(std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    return {static_cast<std::uint16_t>(bits >> 16), static_cast<std::uint16_t>(bits & 0xFFFF)};
+}
+
+// --- TestMeter --------------------------------------------------------------
+
+TestMeter::TestMeter()
+{
+    map_ = modbus_mapping_new(0, 0, kRegisterCount, kRegisterCount);
+    fillDefaults();
+}
+
+TestMeter::~TestMeter()
+{
+    stop();
+    modbus_mapping_free(map_);
+}
+
+std::uint16_t *TestMeter::table(Space space) const
+{
+    return space == Space::Input ? map_->tab_input_registers : map_->tab_registers;
+}
+
+void TestMeter::fillDefaults()
+{
+    for (int a = 0; a + 1 < kRegisterCount; a += 2) {
+        const auto in = isIntAddress(a) ? wordsOfInt32(expectedIntAt(a)) : wordsOfFloat(expectedFloatAt(a));
+        map_->tab_input_registers[a] = in[0];
+        map_->tab_input_registers[a + 1] = in[1];
+        const auto hold = wordsOfFloat(expectedHoldingFloatAt(a));
+        map_->tab_registers[a] = hold[0];
+        map_->tab_registers[a + 1] = hold[1];
+    }
+}
+
+int TestMeter::start(int port, int typeCode)
+{
+    std::lock_guard lock(m_);
+    if (running_ || port < 0 || port > 65535)
+        return -1;
+
+    ctx_ = modbus_new_tcp("127.0.0.1", port);
+    if (!ctx_)
+        return -1;
+    modbus_set_response_timeout(ctx_, 0, 1); // libmodbus waits this long before an error reply
+    listenFd_ = modbus_tcp_listen(ctx_, 1);
+    int pair[2] = {-1, -1};
+    int wakePipe[2] = {-1, -1};
+    bool ok = listenFd_ >= 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0
+              && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0;
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    if (ok)
+        ok = ::getsockname(listenFd_, reinterpret_cast<sockaddr *>(&addr), &len) == 0;
+    if (!ok) {
+        closeFd(listenFd_);
+        closeFd(pair[0]);
+        closeFd(pair[1]);
+        closeFd(wakePipe[0]);
+        closeFd(wakePipe[1]);
+        modbus_free(ctx_);
+        ctx_ = nullptr;
+        return -1;
+    }
+    ::fcntl(listenFd_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(listenFd_, F_SETFL, ::fcntl(listenFd_, F_GETFL) | O_NONBLOCK);
+    pairServer_ = pair[0];
+    pairReader_ = pair[1];
+    ::fcntl(pairReader_, F_SETFL, ::fcntl(pairReader_, F_GETFL) | O_NONBLOCK);
+    modbus_set_socket(ctx_, pairServer_);
+    wakeRead_ = wakePipe[0];
+    wakeWrite_ = wakePipe[1];
+
+    port_ = ntohs(addr.sin_port);
+    typeCode_ = typeCode;
+    fillDefaults();
+    rx_.clear();
+    stopping_ = false;
+    running_ = true;
+    thread_ = std::thread([this] { run(); });
+    return port_;
+}
+
+void TestMeter::stop()
+{
+    {
+        std::lock_guard lock(m_);
+        if (!running_)
+            return;
+    }
+    stopping_ = true;
+    wake();
+    if (thread_.joinable())
+        thread_.join();
+
+    std::lock_guard lock(m_);
+    closeFd(listenFd_);
+    closeFd(pairServer_);
+    closeFd(pairReader_);
+    closeFd(wakeRead_);
+    closeFd(wakeWrite_);
+    modbus_set_socket(ctx_, -1);
+    modbus_free(ctx_);
+    ctx_ = nullptr;
+    running_ = false;
+    port_ = 0;
+    disconnectRequested_ = false;
+    cv_.notify_all();
+}
+
+bool TestMeter::isRunning() const
+{
+    std::lock_guard lock(m_);
+    return running_;
+}
+
+int TestMeter::port() const
+{
+    std::lock_guard lock(m_);
+    return port_;
+}
+
+int TestMeter::typeCode() const
+{
+    std::lock_guard lock(m_);
+    return typeCode_;
+}
+
+void TestMeter::wake()
+{
+    if (wakeWrite_ >= 0) {
+        const char c = 1;
+        [[maybe_unused]] ssize_t n = ::write(wakeWrite_, &c, 1);
+    }
+}
+
+// --- registers --------------------------------------------------------------
+
+void TestMeter::resetRegisters()
+{
+    std::lock_guard lock(m_);
+    fillDefaults();
+}
+
+void TestMeter::setRegister(Space space, int addr, std::uint16_t value)
+{
+    setRegisters(space, addr, {value});
+}
+
+void TestMeter::setRegisters(Space space, int addr, const std::vector<std::uint16_t> &values)
+{
+    std::lock_guard lock(m_);
+    std::uint16_t *t = table(space);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const long a = static_cast<long>(addr) + static_cast<long>(i);
+        if (a >= 0 && a < kRegisterCount)
+            t[a] = values[i];
+    }
+}
+
+void TestMeter::setFloat(Space space, int addr, float value)
+{
+    const auto w = wordsOfFloat(value);
+    setRegisters(space, addr, {w[0], w[1]});
+}
+
+void TestMeter::setInt32(Space space, int addr, std::int32_t value)
+{
+    const auto w = wordsOfInt32(value);
+    setRegisters(space, addr, {w[0], w[1]});
+}
+
+std::uint16_t TestMeter::registerAt(Space space, int addr) const
+{
+    std::lock_guard lock(m_);
+    return addr >= 0 && addr < kRegisterCount ? table(space)[addr] : 0;
+}
+
+std::vector<std::uint16_t> TestMeter::registersAt(Space space, int addr, int count) const
+{
+    std::lock_guard lock(m_);
+    std::vector<std::uint16_t> out;
+    for (long a = addr; a < static_cast<long>(addr) + count; ++a)
+        out.push_back(a >= 0 && a < kRegisterCount ? table(space)[a] : 0);
+    return out;
+}
+
+float TestMeter::floatAt(Space space, int addr) const
+{
+    const auto r = registersAt(space, addr, 2);
+    return std::bit_cast<float>((static_cast<std::uint32_t>(r[0]) << 16) | r[1]);
+}
+
+std::int32_t TestMeter::int32At(Space space, int addr) const
+{
+    const auto r = registersAt(space, addr, 2);
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(r[0]) << 16) | r[1]);
+}
+
+// --- misbehaviour -----------------------------------------------------------
+
+void TestMeter::setException(int function, int firstAddr, int count, int code)
+{
+    std::lock_guard lock(m_);
+    exceptions_.push_back({function, firstAddr, count, code});
+}
+
+void TestMeter::setSilent(bool on)
+{
+    std::lock_guard lock(m_);
+    silentAll_ = on;
+}
+
+void TestMeter::setSilent(int function, int firstAddr, int count)
+{
+    std::lock_guard lock(m_);
+    silences_.push_back({function, firstAddr, count, 0});
+}
+
+void TestMeter::dropConnectionOnNextRequest()
+{
+    std::lock_guard lock(m_);
+    dropNext_ = true;
+}
+
+void TestMeter::dropConnectionOn(int function, int firstAddr, int count)
+{
+    std::lock_guard lock(m_);
+    drops_.push_back({function, firstAddr, count, 0});
+}
+
+void TestMeter::setReplyDelayMs(int ms)
+{
+    std::lock_guard lock(m_);
+    delayMs_ = std::max(0, ms);
+}
+
+void TestMeter::setSplitReply(int firstPartBytes)
+{
+    std::lock_guard lock(m_);
+    splitBytes_ = std::max(0, firstPartBytes);
+}
+
+void TestMeter::setAnswerZeroCountReads(bool on)
+{
+    std::lock_guard lock(m_);
+    answerZeroCount_ = on;
+}
+
+void TestMeter::clearMisbehaviour()
+{
+    std::lock_guard lock(m_);
+    exceptions_.clear();
+    silences_.clear();
+    drops_.clear();
+    silentAll_ = false;
+    dropNext_ = false;
+    delayMs_ = 0;
+    splitBytes_ = 0;
+}
+
+// --- observation ------------------------------------------------------------
+
+std::vector<std::vector<std::uint8_t>> TestMeter::frames() const
+{
+    std::lock_guard lock(m_);
+    return frames_;
+}
+
+std::size_t TestMeter::frameCount() const
+{
+    std::lock_guard lock(m_);
+    return frames_.size();
+}
+
+bool TestMeter::waitForFrames(std::size_t n, int timeoutMs) const
+{
+    std::unique_lock lock(m_);
+    return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return frames_.size() >= n; });
+}
+
+void TestMeter::clearFrames()
+{
+    std::lock_guard lock(m_);
+    frames_.clear();
+    replies_.clear();
+}
+
+std::vector<std::vector<std::uint8_t>> TestMeter::takeFrames()
+{
+    std::lock_guard lock(m_);
+    replies_.clear();
+    return std::exchange(frames_, {});
+}
+
+std::vector<std::vector<std::uint8_t>> TestMeter::replies() const
+{
+    std::lock_guard lock(m_);
+    return replies_;
+}
+
+int TestMeter::connectionsAccepted() const
+{
+    std::lock_guard lock(m_);
+    return accepted_;
+}
+
+bool TestMeter::waitForConnections(int n, int timeoutMs) const
+{
+    std::unique_lock lock(m_);
+    return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return accepted_ >= n; });
+}
+
+bool TestMeter::clientConnected() const
+{
+    std::lock_guard lock(m_);
+    return clientConnected_;
+}
+
+void TestMeter::disconnectClient()
+{
+    std::unique_lock lock(m_);
+    if (!running_)
+        return;
+    disconnectRequested_ = true;
+    wake();
+    cv_.wait_for(lock, std::chrono::seconds(2), [&] { return !disconnectRequested_ || !running_; });
+}
+
+// --- server thread ----------------------------------------------------------
+
+bool TestMeter::matches(const Rule &rule, const std::vector<std::uint8_t> &frame) const
+{
+    if (rule.function != kAnyFunction && rule.function != requestFunction(frame))
+        return false;
+    if (rule.count <= 0)
+        return true;
+    if (!requestHasRange(frame))
+        return false;
+    const long start = requestStart(frame);
+    const long end = start + std::max(requestCount(frame), 1);
+    return start < static_cast<long>(rule.first) + rule.count && rule.first < end;
+}
+
+void TestMeter::closeClient()
+{
+    closeFd(clientFd_);
+    rx_.clear();
+    std::lock_guard lock(m_);
+    clientConnected_ = false;
+}
+
+void TestMeter::run()
+{
+    while (!stopping_) {
+        pollfd fds[3] = {{wakeRead_, POLLIN, 0}, {listenFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
+        const int polledClient = clientFd_;
+        const nfds_t n = clientFd_ >= 0 ? 3 : 2;
+        if (::poll(fds, n, 500) < 0 && errno != EINTR)
+            break;
+        if (fds[0].revents) {
+            char drain[64];
+            while (::read(wakeRead_, drain, sizeof drain) > 0) {
+            }
+        }
+        if (stopping_)
+            break;
+
+        bool disconnect;
+        {
+            std::lock_guard lock(m_);
+            disconnect = disconnectRequested_;
+        }
+        if (disconnect) {
+            closeClient();
+            std::lock_guard lock(m_);
+            disconnectRequested_ = false;
+            cv_.notify_all();
+        }
+
+        if (n == 3 && clientFd_ == polledClient && clientFd_ >= 0 && fds[2].revents)
+            readClient();
+
+        if (fds[1].revents & POLLIN) {
+            const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd >= 0) {
+                // The newest connection wins: a client that reconnects after
+                // losing its line must not queue behind its own old socket.
+                closeClient();
+                clientFd_ = fd;
+                const int one = 1;
+                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                std::lock_guard lock(m_);
+                clientConnected_ = true;
+                ++accepted_;
+                cv_.notify_all();
+            }
+        }
+    }
+    closeClient();
+}
+
+void TestMeter::readClient()
+{
+    std::uint8_t buf[4096];
+    const ssize_t n = ::recv(clientFd_, buf, sizeof buf, 0);
+    if (n > 0) {
+        rx_.insert(rx_.end(), buf, buf + n);
+        processBuffer();
+    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        closeClient();
+    }
+}
+
+void TestMeter::processBuffer()
+{
+    while (clientFd_ >= 0 && rx_.size() >= 7) {
+        const int len = (rx_[4] << 8) | rx_[5];
+        if (len < 2 || len > kMaxAdu - 6) {
+            // Not a Modbus/TCP frame: a real server gives up on the line.
+            closeClient();
+            return;
+        }
+        const std::size_t total = 6 + static_cast<std::size_t>(len);
+        if (rx_.size() < total)
+            return;
+        std::vector<std::uint8_t> frame(rx_.begin(), rx_.begin() + static_cast<long>(total));
+        rx_.erase(rx_.begin(), rx_.begin() + static_cast<long>(total));
+        handleFrame(frame);
+    }
+}
+
+std::vector<std::uint8_t> TestMeter::buildReply(const std::vector<std::uint8_t> &frame, int exceptionCode)
+{
+    // Called with m_ held (the register map is shared with the setters).
+    std::uint8_t req[kMaxAdu + 16] = {};
+    std::memcpy(req, frame.data(), std::min<std::size_t>(frame.size(), kMaxAdu));
+    const int reqLength = static_cast<int>(std::min<std::size_t>(frame.size(), kMaxAdu));
+    const std::uint8_t fc = frame[7];
+
+    if (exceptionCode >= 0 && exceptionCode >= MODBUS_EXCEPTION_MAX) {
+        return {frame[0], frame[1], 0, 0, 0, 3, frame[6], static_cast<std::uint8_t>(fc | 0x80),
+                static_cast<std::uint8_t>(exceptionCode & 0xFF)};
+    }
+    if (exceptionCode >= 0) {
+        modbus_reply_exception(ctx_, req, static_cast<unsigned>(exceptionCode));
+    } else if (fc != 3 && fc != 4 && fc != 16) {
+        // A meter answers only what it implements; libmodbus alone would
+        // also serve coils and single-register writes.
+        modbus_reply_exception(ctx_, req, MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
+    } else if ((fc == 3 || fc == 4) && frame.size() >= 12 && requestCount(frame) == 0 && answerZeroCount_) {
+        return {frame[0], frame[1], 0, 0, 0, 3, frame[6], fc, 0};
+    } else if (fc == 16 && (frame.size() < 13 || frame.size() < 13u + frame[12])) {
+        // Fewer data bytes than the request claims: never let the reply
+        // code read beyond what arrived.
+        modbus_reply_exception(ctx_, req, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+    } else {
+        modbus_reply(ctx_, req, reqLength, map_);
+    }
+
+    std::vector<std::uint8_t> out;
+    std::uint8_t buf[kMaxAdu * 2];
+    for (;;) {
+        const ssize_t n = ::recv(pairReader_, buf, sizeof buf, MSG_DONTWAIT);
+        if (n <= 0)
+            break;
+        out.insert(out.end(), buf, buf + n);
+    }
+    return out;
+}
+
+void TestMeter::handleFrame(const std::vector<std::uint8_t> &frame)
+{
+    Action action = Action::Reply;
+    std::vector<std::uint8_t> reply;
+    int delay = 0;
+    int split = 0;
+    {
+        std::lock_guard lock(m_);
+        frames_.push_back(frame);
+        cv_.notify_all();
+
+        int exceptionCode = -1;
+        if (dropNext_) {
+            dropNext_ = false;
+            action = Action::Drop;
+        } else if (std::any_of(drops_.begin(), drops_.end(), [&](const Rule &r) { return matches(r, frame); })) {
+            action = Action::Drop;
+        } else if (silentAll_ || frame[6] != kUnitId
+                   || std::any_of(silences_.begin(), silences_.end(),
+                                  [&](const Rule &r) { return matches(r, frame); })) {
+            action = Action::Silent;
+        } else {
+            for (const Rule &r : exceptions_) {
+                if (matches(r, frame)) {
+                    exceptionCode = r.code;
+                    break;
+                }
+            }
+        }
+        if (action == Action::Reply) {
+            reply = buildReply(frame, exceptionCode);
+            replies_.push_back(reply);
+            delay = delayMs_;
+            split = splitBytes_;
+        }
+    }
+
+    if (action == Action::Drop) {
+        closeClient();
+        return;
+    }
+    if (action == Action::Silent || reply.empty())
+        return;
+    if (delay > 0 && !sleepInterruptible(delay))
+        return;
+    bool ok;
+    if (split > 0 && static_cast<std::size_t>(split) < reply.size()) {
+        ok = sendAll(clientFd_, reply.data(), static_cast<std::size_t>(split))
+             && sleepInterruptible(50)
+             && sendAll(clientFd_, reply.data() + split, reply.size() - static_cast<std::size_t>(split));
+    } else {
+        ok = sendAll(clientFd_, reply.data(), reply.size());
+    }
+    if (!ok && !stopping_)
+        closeClient();
+}
+
+bool TestMeter::sleepInterruptible(int ms)
+{
+    // Waits without consuming the wake byte, so the main loop still sees it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!stopping_) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return true;
+        pollfd p{wakeRead_, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) > 0) {
+            // A wake that is not a stop (disconnect request): keep waiting
+            // briefly so the loop does not spin; the main loop handles it.
+            if (stopping_)
+                return false;
+            ::poll(nullptr, 0, 1);
+        }
+    }
+    return false;
+}
+
+} // namespace testmeter

@@ -1,0 +1,171 @@
+#pragma once
+// Test meter: a Modbus/TCP server on 127.0.0.1 that stands in for a power
+// meter. It runs in its own thread, serves one client at a time (a new
+// connection replaces the current one, so the tool's reconnects always get
+// through), answers functions 3, 4 and 16 for unit id 1 through libmodbus
+// from a 65536-register map of each kind (every other function gets an
+// illegal function exception; requests for another unit id get no answer;
+// a header whose length field is not 2..254 closes the line), and misbehaves on request: exception replies,
+// silence, dropped connections, delayed or split replies. Every request it
+// receives is recorded byte for byte (MBAP header included).
+//
+// Default register contents, chosen so that every 32-bit value shows the
+// address it was read from (two registers per value, high word first, each
+// register high byte first, values at even addresses):
+//   input registers:   a float  expectedFloatAt(a)        = a + 0.5
+//                      except the integer blocks (isIntAddress(a): wire
+//                      addresses 800..1119, the long energy counters, and
+//                      1300..1501, the tariff counters as far as the tariff
+//                      page reads them), which hold expectedIntAt(a) =
+//                      a * 100000 + a, and at 1018 the value -2
+//                      (bytes FF FF FF FE) so a negative count is seen too.
+//   holding registers: a float  expectedHoldingFloatAt(a) = a + 0.25
+// Both type codes 260 and 280 get this fill; the type code is kept for the
+// caller (typeCode()) and for the program's banner.
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+typedef struct _modbus modbus_t;
+typedef struct _modbus_mapping_t modbus_mapping_t;
+
+namespace testmeter {
+
+enum class Space { Input, Holding };
+
+inline constexpr int kAnyFunction = 0;   // rule matches every function code
+inline constexpr int kAllAddresses = -1; // rule count: matches every address
+inline constexpr int kUnitId = 1;
+
+// --- default fill -----------------------------------------------------------
+bool isIntAddress(int addr);           // input space: 32-bit integer block?
+float expectedFloatAt(int addr);       // input float at even addr: addr + 0.5
+float expectedHoldingFloatAt(int addr);// holding float at even addr: addr + 0.25
+std::int32_t expectedIntAt(int addr);  // input integer: addr*100000+addr, 1018 -> -2
+// The text a page shows for the default input value at even wire address
+// addr: the integer's digits in the integer blocks, else the float's text
+// (at most seven significant digits, e.g. "3700.5").
+std::string expectedTextAt(int addr);
+// Seven significant digits, trailing zeros dropped ("230.5", "0.1").
+std::string floatText(float value);
+
+// Two registers of a 32-bit value, high word first.
+std::array<std::uint16_t, 2> wordsOfFloat(float value);
+std::array<std::uint16_t, 2> wordsOfInt32(std::int32_t value);
+
+class TestMeter {
+public:
+    TestMeter();
+    ~TestMeter(); // stops
+    TestMeter(const TestMeter &) = delete;
+    TestMeter &operator=(const TestMeter &) = delete;
+
+    // Listens on 127.0.0.1:port (0 = a free port) and starts serving.
+    // Fills the registers for typeCode. Returns the bound port, or -1 when
+    // the port cannot be bound or the meter is already running.
+    int start(int port = 0, int typeCode = 280);
+    void stop(); // closes the sockets and joins the thread; safe to repeat
+    bool isRunning() const;
+    int port() const; // bound port, 0 when not running
+    int typeCode() const;
+
+    // --- registers (thread-safe, callable while running) --------------------
+    void resetRegisters(); // back to the default fill
+    void setRegister(Space space, int addr, std::uint16_t value);
+    void setRegisters(Space space, int addr, const std::vector<std::uint16_t> &values);
+    void setFloat(Space space, int addr, float value);        // addr, addr+1
+    void setInt32(Space space, int addr, std::int32_t value); // addr, addr+1
+    std::uint16_t registerAt(Space space, int addr) const;
+    std::vector<std::uint16_t> registersAt(Space space, int addr, int count) const;
+    float floatAt(Space space, int addr) const;
+    std::int32_t int32At(Space space, int addr) const;
+
+    // --- misbehaviour (thread-safe, callable while running) -----------------
+    // A rule matches a request when its function matches (kAnyFunction = all)
+    // and the request's register range [start, start+max(count,1)) overlaps
+    // [firstAddr, firstAddr+count) (count kAllAddresses = every address).
+    // Requests of functions without an address range match only rules with
+    // kAllAddresses. Precedence: drop, silence, exception, normal answer.
+    void setException(int function, int firstAddr, int count, int code);
+    void setSilent(bool on);                                 // every request
+    void setSilent(int function, int firstAddr, int count);  // matching ones
+    void dropConnectionOnNextRequest();                      // one shot
+    void dropConnectionOn(int function, int firstAddr, int count); // every match
+    void setReplyDelayMs(int ms);          // wait before each reply
+    void setSplitReply(int firstPartBytes);// send replies in two pieces, 0 = off
+    // A read of 0 registers (the tool's first read after connecting) gets a
+    // normal reply with byte count 0 when on (default); when off, libmodbus's
+    // answer (exception 3, illegal data value).
+    void setAnswerZeroCountReads(bool on);
+    void clearMisbehaviour(); // rules, silence, drops, delay, split; not registers
+
+    // --- observation ---------------------------------------------------------
+    std::vector<std::vector<std::uint8_t>> frames() const;  // requests as received
+    std::size_t frameCount() const;
+    bool waitForFrames(std::size_t n, int timeoutMs) const; // frameCount() >= n
+    void clearFrames(); // also clears replies()
+    std::vector<std::vector<std::uint8_t>> takeFrames(); // frames() and clear them, atomically
+    std::vector<std::vector<std::uint8_t>> replies() const; // bytes sent back
+    int connectionsAccepted() const;
+    bool waitForConnections(int n, int timeoutMs) const;
+    bool clientConnected() const;
+    void disconnectClient(); // closes the current client now (returns when done)
+
+private:
+    struct Rule {
+        int function;
+        int first;
+        int count;
+        int code; // exception code; unused for silence and drops
+    };
+    enum class Action { Reply, Silent, Drop };
+
+    void run();
+    void closeClient();
+    void readClient();
+    void processBuffer();
+    void handleFrame(const std::vector<std::uint8_t> &frame);
+    bool matches(const Rule &rule, const std::vector<std::uint8_t> &frame) const;
+    std::vector<std::uint8_t> buildReply(const std::vector<std::uint8_t> &frame, int exceptionCode);
+    bool sleepInterruptible(int ms);
+    void wake();
+    void fillDefaults();
+    std::uint16_t *table(Space space) const;
+
+    mutable std::mutex m_;
+    mutable std::condition_variable cv_;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    bool running_ = false;
+    int port_ = 0;
+    int typeCode_ = 0;
+
+    modbus_t *ctx_ = nullptr;
+    modbus_mapping_t *map_ = nullptr;
+    int listenFd_ = -1;
+    int clientFd_ = -1;
+    int wakeRead_ = -1, wakeWrite_ = -1;
+    int pairServer_ = -1, pairReader_ = -1; // libmodbus writes replies here
+    std::vector<std::uint8_t> rx_;
+
+    std::vector<Rule> exceptions_, silences_, drops_;
+    bool silentAll_ = false;
+    bool dropNext_ = false;
+    int delayMs_ = 0;
+    int splitBytes_ = 0;
+    bool answerZeroCount_ = true;
+    bool disconnectRequested_ = false;
+    bool clientConnected_ = false;
+
+    std::vector<std::vector<std::uint8_t>> frames_;
+    std::vector<std::vector<std::uint8_t>> replies_;
+    int accepted_ = 0;
+};
+
+} // namespace testmeter
