@@ -210,14 +210,14 @@ TEST_F(TestMeterTest, PagesReadWhatTheHelpersPredict)
     EXPECT_EQ(meter.floatAt(Space::Input, 70), 70.5f);
 }
 
-TEST_F(TestMeterTest, ZeroCountReadGetsEmptyReplyUnlessTurnedOff)
+TEST_F(TestMeterTest, ZeroCountReadGetsTheStandardExceptionUnlessTurnedOn)
 {
     RawClient c(port);
     c.sendBytewise(readRequest(3, 0, 0)); // the tool's first read after CONNECT
-    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 3, 1, 3, 0}));
-    meter.setAnswerZeroCountReads(false);
-    c.send(readRequest(3, 0, 0));
     EXPECT_EQ(c.reply(1000), exceptionReply(3, 3));
+    meter.setAnswerZeroCountReads(true);
+    c.send(readRequest(3, 0, 0));
+    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 3, 1, 3, 0}));
 }
 
 // --- function 16 ------------------------------------------------------------

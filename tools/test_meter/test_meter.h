@@ -99,9 +99,9 @@ public:
     void dropConnectionOn(int function, int firstAddr, int count); // every match
     void setReplyDelayMs(int ms);          // wait before each reply
     void setSplitReply(int firstPartBytes);// send replies in two pieces, 0 = off
-    // A read of 0 registers (the tool's first read after connecting) gets a
-    // normal reply with byte count 0 when on (default); when off, libmodbus's
-    // answer (exception 3, illegal data value).
+    // A read of 0 registers (the tool's first read after connecting) gets
+    // the standard answer, exception 3 (illegal data value), unless this is
+    // on: then a normal reply with byte count 0.
     void setAnswerZeroCountReads(bool on);
     void clearMisbehaviour(); // rules, silence, drops, delay, split; not registers
 
@@ -159,7 +159,7 @@ private:
     bool dropNext_ = false;
     int delayMs_ = 0;
     int splitBytes_ = 0;
-    bool answerZeroCount_ = true;
+    bool answerZeroCount_ = false;
     bool disconnectRequested_ = false;
     bool clientConnected_ = false;
 
