@@ -105,8 +105,10 @@ Form1::Form1(const Form1Environment &env, QWidget *parent)
     Timer5 = new VbTimer(50, this);
     Timer6 = new VbTimer(10, this);
     Timer7 = new VbTimer(36000, this);
-    for (VbTimer *t : {Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7})
+    for (VbTimer *t : {Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7}) {
         t->setManual(env.manualTimers);
+        t->setTimeScale(env.timeScale);
+    }
 
     form2_ = new Form2(this);
     form5_ = new Form5(this);

@@ -42,6 +42,7 @@ struct Form1Environment
     const Clock *clock = nullptr;         // owned by the caller
     QSize screen;                         // empty: the primary screen
     bool manualTimers = false;            // tests fire ticks themselves
+    double timeScale = 1.0;               // tests run the timers faster
     std::function<std::shared_ptr<SpreadsheetApp>()> spreadsheet;
     QString logFolder;                    // with a trailing separator
 };

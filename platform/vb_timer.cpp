@@ -1,5 +1,7 @@
 #include "platform/vb_timer.h"
 
+#include <algorithm>
+
 VbTimer::VbTimer(int intervalMs, QObject *parent) : QObject(parent), interval_(intervalMs)
 {
     timer_.setTimerType(Qt::PreciseTimer);
@@ -30,6 +32,13 @@ void VbTimer::setManual(bool manual)
     sync();
 }
 
+void VbTimer::setTimeScale(double scale)
+{
+    scale_ = scale > 0 ? scale : 1.0;
+    timer_.stop();
+    sync();
+}
+
 void VbTimer::fire()
 {
     if (enabled_ && interval_ > 0)
@@ -42,6 +51,6 @@ void VbTimer::sync()
     if (!shouldRun) {
         timer_.stop();
     } else if (!timer_.isActive()) {
-        timer_.start(interval_);
+        timer_.start(std::max(1, int(interval_ * scale_)));
     }
 }

@@ -22,6 +22,10 @@ public:
     void setManual(bool manual);
     bool isManual() const { return manual_; }
 
+    // Runs the real timer at interval × scale (tests shorten waits with it);
+    // interval() keeps reporting the interval the code set.
+    void setTimeScale(double scale);
+
     // Runs one tick now, as if the interval had elapsed. Does nothing while
     // the timer is switched off, like a real tick that never comes.
     void fire();
@@ -35,4 +39,5 @@ private:
     int interval_;
     bool enabled_ = false;
     bool manual_ = false;
+    double scale_ = 1.0;
 };

@@ -1,0 +1,106 @@
+#pragma once
+// The real tool against the test meter on 127.0.0.1: real sockets, real
+// timers, the real event loop.
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "link/poll_tables.h"
+#include "pages/page_layout.h"
+#include "platform/clock.h"
+#include "platform/message_sink.h"
+#include "platform/socket_control.h"
+#include "test_meter/test_meter.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+class EndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override { startTool(280); }
+
+    void startTool(int typeCode)
+    {
+        ASSERT_TRUE(logDir.isValid());
+        meterPort = meter.start(0, typeCode);
+        ASSERT_GT(meterPort, 0);
+        env.socket = &socket;
+        env.messages = &messages;
+        env.clock = &clock;
+        env.screen = QSize(1280, 800);
+        env.timeScale = 0.1;   // 150 ms ticks in 15 ms, the 13 s watchdog in 1.3 s
+        env.spreadsheet = &createXlsxSpreadsheetApp;
+        env.logFolder = logDir.path() + QStringLiteral("/");
+        form = std::make_unique<Form1>(env);
+        form->discovery_host = QHostAddress(QHostAddress::LocalHost);
+        form->discovery_port = 9;
+        form->Form_Load();
+        form->form7()->Combo22->setCurrentIndex(typeCode == 260 ? 0 : 1);
+        form->form7()->Command1_Click();
+        form->txtHost->setText(QStringLiteral("127.0.0.1"));
+        form->txtPort->setText(QString::number(meterPort));
+    }
+
+    void TearDown() override
+    {
+        if (form)
+            form->excel_address->setText(logDir.filePath(QStringLiteral("end.xlsx")));
+        form.reset();
+        meter.stop();
+    }
+
+    // Runs the event loop until pred holds or the time is up.
+    static bool waitFor(const std::function<bool()> &pred, int timeoutMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!pred()) {
+            if (t.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+
+    static void pump(int ms) { waitFor([] { return false; }, ms); }
+
+    // Every cell that the page's poll table fills, with the register it
+    // shows: (row, value column, wire address).
+    struct PolledCell { int row; int column; int address; };
+    std::vector<PolledCell> polledCells(meter_link::PolledPage page, int typeCode) const
+    {
+        std::vector<PolledCell> cells;
+        for (const meter_link::PollStep &s : meter_link::pollTable(page, typeCode)) {
+            if (s.endOfCycle)
+                continue;
+            for (int v = 0; v < s.count / 2; ++v)
+                cells.push_back({s.firstRow + v, s.column, s.start + 2 * v});
+        }
+        return cells;
+    }
+
+    // Cells of the list that don't yet show what the meter holds.
+    std::vector<PolledCell> wrongCells(const QTreeWidget *list, meter_link::PolledPage page, int typeCode) const
+    {
+        std::vector<PolledCell> wrong;
+        for (const PolledCell &c : polledCells(page, typeCode))
+            if (cellText(list, c.row, c.column).toStdString() != testmeter::expectedTextAt(c.address))
+                wrong.push_back(c);
+        return wrong;
+    }
+
+    testmeter::TestMeter meter;
+    int meterPort = 0;
+    QtSocketControl socket;
+    RecordingMessageSink messages;
+    ManualClock clock{QDateTime(QDate(2024, 3, 1), QTime(9, 0, 0))};
+    QTemporaryDir logDir;
+    Form1Environment env;
+    std::unique_ptr<Form1> form;
+};

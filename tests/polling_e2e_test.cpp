@@ -1,0 +1,148 @@
+#include "e2e_fixture.h"
+
+#include "test_meter/discovery_responder.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using meter_link::PolledPage;
+using testmeter::Space;
+
+namespace {
+std::vector<uint8_t> bytes(std::initializer_list<int> list)
+{
+    std::vector<uint8_t> v;
+    for (int b : list)
+        v.push_back(uint8_t(b));
+    return v;
+}
+} // namespace
+
+TEST_F(EndToEnd, ThreeXPageFillsWithTheMeterValues)
+{
+    form->selectTab(1);
+    form->cmdConnect_Click();
+    EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }, 8000))
+        << wrongCells(form->ListView1, PolledPage::Page3x, 280).size() << " cells still wrong";
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(EndToEnd, ConnectOnTheSettingsTabAndAgainAfterDisconnect)
+{
+    form->selectTab(0);
+    form->cmdConnect_Click();
+    EXPECT_EQ(form->selectedTab(), 1);
+    ASSERT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }, 8000));
+
+    form->cmdConnect_Click();   // DISCONNECT
+    EXPECT_EQ(form->cmdConnect->text(), "CONNECT");
+    EXPECT_TRUE(socket.state() == SocketControl::State::Connected);
+    form->ListView1->clear();
+    form->load_3x_VQ440_50();   // empty the values again
+    form->cmdConnect_Click();   // CONNECT
+    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }, 8000));
+}
+
+TEST_F(EndToEnd, MinMaxOldPageFills)
+{
+    form->selectTab(6);
+    form->cmdConnect_Click();
+    EXPECT_EQ(polledCells(PolledPage::MaxMinOld, 280).size(), 170u);
+    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView5, PolledPage::MaxMinOld, 280).empty(); }, 8000))
+        << wrongCells(form->ListView5, PolledPage::MaxMinOld, 280).size() << " cells still wrong";
+}
+
+TEST_F(EndToEnd, AnExceptionCostsOneStepAndPollingGoesOn)
+{
+    meter.setException(4, 3700, 40, 2);
+    form->selectTab(1);
+    form->cmdConnect_Click();
+    ASSERT_TRUE(waitFor([&] { return form->ipaddress_check_for_3x->text() == "Exception : 02 Illegal Data Address"; },
+                        8000));
+    // Step 8 (rows 21 to 40 of the third value column) stays empty; the rest fills.
+    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).size() == 20; }, 8000));
+    for (int row = 21; row <= 40; ++row)
+        EXPECT_EQ(cellText(form->ListView1, row, 10), "") << row;
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(EndToEnd, SilenceRunsOutTheWatchdogAndPollingResumes)
+{
+    meter.setSilent(4, 40, 40);
+    form->selectTab(1);
+    form->cmdConnect_Click();
+    ASSERT_TRUE(waitFor([&] { return form->ipaddress_check_for_3x->text() == "        DEVICE DISCONNECTED"; }, 8000));
+    meter.clearMisbehaviour();
+    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }, 10000));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(EndToEnd, ADroppedLineIsReconnectedAndValuesKeepComing)
+{
+    form->selectTab(1);
+    form->cmdConnect_Click();
+    ASSERT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }, 8000));
+    meter.dropConnectionOnNextRequest();
+    ASSERT_TRUE(waitFor([&] { return meter.connectionsAccepted() >= 2; }, 8000));
+    meter.setFloat(Space::Input, 0, 230.5f);
+    EXPECT_TRUE(waitFor([&] { return cellText(form->ListView1, 1, 2) == "230.5"; }, 8000));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(EndToEnd, TheThreeXCycleAsTheMeterReceivesIt)
+{
+    form->selectTab(1);
+    form->cmdConnect_Click();
+    ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 24; }, 8000));
+    std::vector<std::vector<uint8_t>> reads;
+    for (const auto &f : meter.frames())
+        if (f.size() == 12 && f[7] == 4)
+            reads.push_back(f);
+    ASSERT_GE(reads.size(), 11u);
+    EXPECT_EQ(reads[0], bytes({0, 0, 0, 0, 0, 6, 1, 4, 0, 0, 0, 0x28}));
+    const int starts[10] = {0, 40, 80, 120, 160, 200, 240, 3700, 3740, 0};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(reads[i][8] * 256 + reads[i][9], starts[i]) << i;
+    EXPECT_EQ(std::vector<uint8_t>(reads[7].begin() + 8, reads[7].end()), bytes({0x0E, 0x74, 0, 0x28}));
+    EXPECT_EQ(std::vector<uint8_t>(reads[8].begin() + 8, reads[8].end()), bytes({0x0E, 0x9C, 0, 0x1A}));
+}
+
+TEST_F(EndToEnd, ValuesAndNotANumberAsShown)
+{
+    meter.setRegisters(Space::Input, 3700, {0x4366, 0x8000});
+    meter.setRegisters(Space::Input, 3702, {0x7FC0, 0x0000});
+    form->selectTab(1);
+    form->cmdConnect_Click();
+    EXPECT_TRUE(waitFor([&] { return cellText(form->ListView1, 21, 10) == "230.5"; }, 8000));
+    EXPECT_TRUE(waitFor([&] { return cellText(form->ListView1, 22, 10) == "9999999999"; }, 8000));
+}
+
+TEST_F(EndToEnd, DiscoveryReachesTheResponderAndListsTheAnnouncements)
+{
+    testmeter::DiscoveryResponder responder;
+    const int udpPort = responder.start(0);
+    ASSERT_GT(udpPort, 0);
+    responder.addAnnouncement(testmeter::makeAnnouncement({0xC0, 0xA8, 0x01, 0x05},
+                                                          {0x00, 0x0A, 0x0B, 0x3C, 0x4D, 0x5E}, "METER"));
+    form->discovery_port = quint16(udpPort);
+    form->selectTab(2);
+    EXPECT_TRUE(form->Timer3->isEnabled());
+    EXPECT_EQ(form->Timer3->interval(), 10000);
+    ASSERT_TRUE(responder.waitForDatagrams(1, 3000));
+    EXPECT_EQ(responder.received()[0].bytes.size(), 170u);
+    EXPECT_TRUE(testmeter::isDiscoveryDatagram(responder.received()[0].bytes.data(), 170));
+
+    ASSERT_TRUE(waitFor([&] { return form->ListView2->topLevelItemCount() == 1; }, 3000));
+    QTreeWidgetItem *row = form->ListView2->topLevelItem(0);
+    EXPECT_EQ(row->text(0), "192.168.1.5");
+    EXPECT_EQ(row->text(1), "METER");
+    EXPECT_EQ(row->text(2), "0A-1B-2C-3C-4D-5E");
+    EXPECT_FALSE(form->Timer3->isEnabled());
+
+    // A stray short datagram adds no row and breaks nothing.
+    responder.sendToLastSender(std::vector<uint8_t>(30, 0x41));
+    pump(300);
+    EXPECT_EQ(form->ListView2->topLevelItemCount(), 1);
+    EXPECT_EQ(form->st.devices_found, 1);
+}
