@@ -1,0 +1,345 @@
+// The meter link on a real window with a fake socket and manual timers.
+#include "form1_fixture.h"
+
+#include "link/frames.h"
+#include "pages/page_layout.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace {
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+
+// A function-4 (or 3) reply carrying `values` four-byte values.
+QByteArray readReply(uint8_t function, const QByteArray &data)
+{
+    QByteArray r = hex("0000000000");
+    r.append(char(data.size() + 3));
+    r.append(char(1));
+    r.append(char(function));
+    r.append(char(data.size()));
+    r.append(data);
+    return r;
+}
+
+QByteArray floats(int count, const char *fourBytes = "43668000")
+{
+    QByteArray d;
+    for (int i = 0; i < count; ++i)
+        d.append(hex(fourBytes));
+    return d;
+}
+
+QByteArray exceptionReply(uint8_t function, uint8_t code)
+{
+    QByteArray r = hex("00000000000301");
+    r.append(char(function + 0x80));
+    r.append(char(code));
+    return r;
+}
+
+} // namespace
+
+class Link : public Form1Fixture
+{
+protected:
+    // VQ 450 chosen, the host typed, the given tab shown, CONNECT pressed and
+    // the first read answered, so that the polling timer runs.
+    void connectOn(int tab)
+    {
+        chooseModel(1);
+        form->txtHost->setText("127.0.0.1");
+        form->selectTab(tab);
+        form->cmdConnect_Click();
+        form->Timer5->fire();
+        socket.arrive(exceptionReply(3, 3));   // a standard answer to a read of 0 registers
+        socket.sent.clear();
+    }
+};
+
+TEST_F(Link, SendQueryBuildsTheReadAndArmsTheWatchdog)
+{
+    chooseModel(1);
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(1);
+    form->Timer4->setEnabled(false);
+    form->send_query(3700, 40);
+    ASSERT_EQ(socket.sent.size(), 1);
+    EXPECT_EQ(socket.sent[0], hex("00000000000601040E740028"));
+    EXPECT_TRUE(form->Timer4->isEnabled());
+}
+
+TEST_F(Link, FixedReadWhenNoPageIsPolled)
+{
+    chooseModel(1);
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(1);
+    form->mapped_data->setChecked(true);
+    form->Timer1->setEnabled(true);
+    form->Timer1->fire();
+    ASSERT_EQ(socket.sent.size(), 1);
+    EXPECT_EQ(socket.sent[0], hex("000000000006010404000028"));
+    EXPECT_EQ(form->Timer4->interval(), 13000);
+}
+
+TEST_F(Link, AddressCheck)
+{
+    struct Case { const char *host; bool valid; };
+    const Case cases[] = {{"1.2.3", false},     {"1.2.3.4.", false}, {"1.2.3.256", false}, {"1..2.3", false},
+                          {"010.0.0.1", true},  {"0.0.0.0", true},   {"a.b.c.d", false},   {"1.2.3.4", true},
+                          {" 1.2.3.4", false},  {"1.2.3.-4", false}};
+    for (const Case &c : cases) {
+        form->txtHost->setText(QString::fromLatin1(c.host));
+        EXPECT_EQ(form->ipaddress_value_check(), c.valid) << c.host;
+    }
+}
+
+TEST_F(Link, ConnectWithAnInvalidHostOnTheMinMaxTab)
+{
+    chooseModel(1);
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(6);
+    form->txtHost->setText("127.0.0.300");
+    form->Timer4->setEnabled(true);
+    form->cmdConnect_Click();
+    EXPECT_EQ(form->selectedTab(), 6);
+    EXPECT_FALSE(form->ipaddress_check_for_3x->isHidden());
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "INVALID IPADDRESS");
+    EXPECT_FALSE(form->Timer4->isEnabled());
+    EXPECT_EQ(form->cmdConnect->text(), "CONNECT");
+}
+
+TEST_F(Link, BadPortIsNeverConnectedTo)
+{
+    chooseModel(1);
+    for (const char *port : {"0", "65536", "", "99999999999"}) {
+        form->txtPort->setText(QString::fromLatin1(port));
+        form->txtHost->setText("127.0.0.1");
+        form->selectTab(1);
+        form->selectTab(0);
+    }
+    EXPECT_TRUE(socket.connects.isEmpty());
+}
+
+TEST_F(Link, ConnectNamesTheLogAndDisconnectKeepsTheLineOpen)
+{
+    clock.set(QDateTime(QDate(2022, 10, 17), QTime(14, 5, 9)));
+    chooseModel(1);
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(1);
+    form->cmdConnect_Click();
+    EXPECT_EQ(form->excel_address->text(), form->bareLogFolder() + "10.17.2022_14.05.09.xlsx");
+    EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+    EXPECT_TRUE(form->Timer5->isEnabled());
+    const int closes = socket.closes;
+    form->cmdConnect_Click();
+    EXPECT_EQ(form->cmdConnect->text(), "CONNECT");
+    EXPECT_EQ(socket.closes, closes);
+    EXPECT_EQ(socket.state(), SocketControl::State::Connected);
+}
+
+TEST_F(Link, FirstReadGoesOutOncePerPressAndStartsPolling)
+{
+    chooseModel(1);
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(0);
+    form->cmdConnect_Click();
+    EXPECT_EQ(form->selectedTab(), 1);
+    EXPECT_FALSE(form->Timer1->isEnabled());
+    form->Timer5->fire();
+    ASSERT_EQ(socket.sent.size(), 1);
+    EXPECT_EQ(socket.sent[0], hex("000000000006010300000000"));
+    EXPECT_TRUE(form->Timer4->isEnabled());
+    // A quick reply, then another tick of the first-read timer: no second read.
+    socket.arrive(exceptionReply(3, 3));
+    form->Timer5->fire();
+    EXPECT_EQ(socket.sent.size(), 1);
+    EXPECT_TRUE(form->Timer1->isEnabled());
+    EXPECT_FALSE(form->st.use_holding_query);
+
+    form->Timer1->fire();
+    ASSERT_EQ(socket.sent.size(), 2);
+    EXPECT_EQ(socket.sent[1], hex("000000000006010400000028"));
+}
+
+TEST_F(Link, ThreeXCycleTickByTick)
+{
+    connectOn(1);
+    const char *expected[] = {"00000028", "00280028", "00500028", "00780028", "00A00028",
+                              "00C80028", "00F00028", "0E740028", "0E9C001A"};
+    QStringList colours;
+    for (int tick = 1; tick <= 11; ++tick) {
+        const int before = socket.sent.size();
+        form->Timer1->fire();
+        if (tick == 10) {
+            EXPECT_EQ(socket.sent.size(), before) << "the end step sends nothing";
+        } else {
+            ASSERT_EQ(socket.sent.size(), before + 1) << tick;
+            const int step = tick == 11 ? 1 : tick;
+            EXPECT_EQ(socket.sent.last().mid(8).toHex().toUpper(), QByteArray(expected[step - 1])) << tick;
+            EXPECT_EQ(form->Timer4->interval(), 13000);
+            socket.arrive(readReply(4, floats(socket.sent.last()[11] / 2)));
+        }
+        colours << form->Label3->palette().color(QPalette::Window).name();
+    }
+    // Orange at step 3, white at 6, orange at the end step.
+    EXPECT_EQ(colours[2], "#ff8000");
+    EXPECT_EQ(colours[5], "#ffffff");
+    EXPECT_EQ(colours[9], "#ff8000");
+    EXPECT_EQ(cellText(form->ListView1, 21, 10), "230.5");
+    EXPECT_EQ(cellText(form->ListView1, 53, 10), "230.5");
+    EXPECT_EQ(cellText(form->ListView1, 54, 10), "");
+}
+
+TEST_F(Link, TariffWatchdogIsShorter)
+{
+    connectOn(7);
+    form->Timer1->fire();
+    EXPECT_EQ(form->Timer4->interval(), 10000);
+    EXPECT_TRUE(form->Timer4->isEnabled());
+}
+
+TEST_F(Link, WatchdogOnThe3xPageMovesTheStepOn)
+{
+    connectOn(1);
+    form->Timer1->fire();
+    ASSERT_EQ(socket.sent.size(), 1);
+    const int step = form->st.poll_step;
+    form->Timer4->fire();
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
+    EXPECT_FALSE(form->ipaddress_check_for_3x->isHidden());
+    EXPECT_EQ(form->st.poll_step, step + 1);
+    form->Timer1->fire();
+    EXPECT_EQ(socket.sent.last().mid(8).toHex(), QByteArray("00280028"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(Link, DroppedLineDuringPollingReconnectsWithoutABox)
+{
+    connectOn(1);
+    form->Timer1->fire();
+    socket.arrive(readReply(4, floats(20)));
+    const int connects = socket.connects.size();
+    socket.dropLine();
+    form->Timer1->fire();   // the send fails
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
+    EXPECT_EQ(form->st.poll_step, 3);
+    EXPECT_EQ(socket.connects.size(), connects + 1);
+    form->Timer1->fire();
+    EXPECT_EQ(socket.sent.last().mid(8).toHex(), QByteArray("00500028"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(Link, ExceptionReportsWhereTheOperatorLooks)
+{
+    // A setting read on the settings tab: the status box.
+    chooseModel(1);
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(0);
+    form->st.read_holding = true;
+    socket.arrive(exceptionReply(3, 2));
+    EXPECT_EQ(form->transaction->text(), "Exception : 02 Illegal Data Address");
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    // A 3x poll: the notice line, no box.
+    form->selectTab(1);
+    form->cmdConnect_Click();
+    form->Timer5->fire();
+    socket.arrive(exceptionReply(3, 3));
+    form->Timer1->fire();
+    socket.arrive(exceptionReply(4, 1));
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "Exception : 01 Illegal Function");
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    // The slot tab: a box titled "Exception", with the text's trailing blank.
+    form->selectTab(3);
+    socket.arrive(exceptionReply(3, 4));
+    ASSERT_FALSE(messages.messages.isEmpty());
+    EXPECT_EQ(messages.messages[0].title, "Exception");
+    EXPECT_EQ(messages.messages[0].text, "Exception : 04 Slave Device Failure ");
+}
+
+TEST_F(Link, FailedDiscoverySendShowsTheNoDeviceDialog)
+{
+    chooseModel(1);
+    socket.failSends = true;
+    form->selectTab(2);
+    EXPECT_TRUE(form->form6()->isVisible());
+    EXPECT_FALSE(form->Timer3->isEnabled());
+}
+
+TEST_F(Link, ShortAndOverlongRepliesAreSafe)
+{
+    connectOn(1);
+    form->Timer1->fire();
+    // Half a reply waits for the rest; nothing is decoded from it yet.
+    const QByteArray reply = readReply(4, floats(20));
+    socket.arrive(reply.left(30));
+    EXPECT_EQ(cellText(form->ListView1, 1, 2), "");
+    socket.arrive(reply.mid(30));
+    EXPECT_EQ(cellText(form->ListView1, 20, 2), "230.5");
+
+    // A reply that says it is longer than it is, and garbage past 260 bytes.
+    form->Timer1->fire();
+    QByteArray lying = readReply(4, floats(3));
+    lying[5] = char(250);
+    socket.arrive(lying + QByteArray(400, '\x7f'));
+    form->Timer4->fire();
+    form->Timer1->fire();
+    socket.arrive(QByteArray(3, '\0'));
+    SUCCEED();
+}
+
+TEST_F(Link, UpdateStepIgnoresPageRepliesInTheSameTick)
+{
+    connectOn(1);
+    form->st.update_pending = true;
+    form->Timer1->fire();   // 3x read, then the password read is due
+    socket.arrive(readReply(4, floats(20, "00000000")));
+    EXPECT_TRUE(form->st.update_pending);
+}
+
+TEST_F(Link, SlotPollFillsSlots1To18Only)
+{
+    connectOn(1);
+    form->selectTab(3);
+    for (int k = 1; k <= 20; ++k) {
+        form->Check[k]->setChecked(true);
+        form->slotValueBox(k)->setText("old");
+    }
+    form->st.read_process_done = true;
+    form->cmdConnect_Click();
+    form->Timer1->fire();
+    ASSERT_FALSE(socket.sent.isEmpty());
+    EXPECT_EQ(socket.sent.last(), hex("000000000006010314500024"));
+    // Slot values arrive least significant byte first.
+    socket.arrive(readReply(3, floats(18, "00806643")));
+    EXPECT_EQ(form->slotValueBox(1)->text(), "230.5");
+    EXPECT_EQ(form->slotValueBox(18)->text(), "230.5");
+    EXPECT_EQ(form->slotValueBox(19)->text(), "old");
+    EXPECT_EQ(form->slotValueBox(20)->text(), "old");
+}
+
+TEST_F(Link, MappedDataPlacesTheFirstValueAndDashes)
+{
+    chooseModel(1);
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(1);
+    form->mapped_data->setChecked(true);
+    form->cmdConnect_Click();
+    form->Timer1->setEnabled(true);
+    form->Timer1->fire();
+    ASSERT_FALSE(socket.sent.isEmpty());
+    EXPECT_EQ(socket.sent.last(), hex("000000000006010404000028"));
+    QByteArray data = floats(1, "3F800000") + floats(19);
+    socket.arrive(readReply(4, data));
+    EXPECT_EQ(cellText(form->ListView1, 1, 2), "1");
+    EXPECT_EQ(cellText(form->ListView1, 2, 2), "-");
+    EXPECT_EQ(cellText(form->ListView1, 21, 10), "-");
+    EXPECT_FALSE(form->Timer1->isEnabled());
+    EXPECT_TRUE(form->Timer5->isEnabled());
+}
