@@ -91,7 +91,9 @@ void Form1::handleReply(const QByteArray &reply)
         placeReply();
     }
 
-    if (st.poll_reply_pending && cmdConnect->text() == QLatin1String("DISCONNECT") && Timer1->isEnabled()) {
+    // The answer to the first read after CONNECT is no page step.
+    if (st.poll_reply_pending && !st.first_read_pending && cmdConnect->text() == QLatin1String("DISCONNECT")
+        && Timer1->isEnabled()) {
         if (st.poll_3x_page)
             st.poll_step = uint8_t(st.poll_step + 1);
         if (st.poll_user_assignable_page || st.poll_harmonics_page)

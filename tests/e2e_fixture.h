@@ -3,6 +3,7 @@
 // timers, the real event loop.
 #include "app/dialogs.h"
 #include "app/form1.h"
+#include "link/placement_tables.h"
 #include "link/poll_tables.h"
 #include "pages/page_layout.h"
 #include "platform/clock.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -73,15 +75,20 @@ protected:
     // Every cell that the page's poll table fills, with the register it
     // shows: (row, value column, wire address).
     struct PolledCell { int row; int column; int address; };
+    // A block that runs past the page's last row keeps overwriting that row.
     std::vector<PolledCell> polledCells(meter_link::PolledPage page, int typeCode) const
     {
-        std::vector<PolledCell> cells;
+        const int limit = meter_link::pageRowLimit(page, typeCode);
+        std::map<std::pair<int, int>, int> shown;
         for (const meter_link::PollStep &s : meter_link::pollTable(page, typeCode)) {
             if (s.endOfCycle)
                 continue;
             for (int v = 0; v < s.count / 2; ++v)
-                cells.push_back({s.firstRow + v, s.column, s.start + 2 * v});
+                shown[{std::min(s.firstRow + v, limit), s.column}] = s.start + 2 * v;
         }
+        std::vector<PolledCell> cells;
+        for (const auto &[cell, address] : shown)
+            cells.push_back({cell.first, cell.second, address});
         return cells;
     }
 

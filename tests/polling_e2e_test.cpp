@@ -146,3 +146,48 @@ TEST_F(EndToEnd, DiscoveryReachesTheResponderAndListsTheAnnouncements)
     EXPECT_EQ(form->ListView2->topLevelItemCount(), 1);
     EXPECT_EQ(form->st.devices_found, 1);
 }
+
+TEST_F(EndToEnd, EnergyTariffAndHarmonicsPagesFill)
+{
+    struct Case { int tab; PolledPage page; QTreeWidget *list; };
+    const Case cases[] = {{5, PolledPage::Energy, form->ListView4},
+                          {7, PolledPage::Tariff, form->ListView6},
+                          {4, PolledPage::Harmonics, form->ListView3}};
+    for (const Case &c : cases) {
+        form->selectTab(c.tab);
+        form->cmdConnect_Click();
+        EXPECT_TRUE(waitFor([&] { return wrongCells(c.list, c.page, 280).empty(); }, 10000))
+            << "tab " << c.tab << ": " << wrongCells(c.list, c.page, 280).size() << " cells still wrong";
+        form->cmdConnect_Click();
+    }
+    // The integer at 1018 (label 31019, the last of group 2) is FF FF FF FE.
+    EXPECT_EQ(cellText(form->ListView4, 55, 6), "-2");
+    EXPECT_EQ(form->ListView4->columnCount(), 11);
+    EXPECT_EQ(form->ListView4->topLevelItemCount(), 55);
+    EXPECT_EQ(form->ListView6->columnCount(), 8);
+    EXPECT_EQ(form->ListView6->topLevelItemCount(), 50);
+    EXPECT_EQ(form->ListView3->topLevelItemCount(), 130);
+
+    // Another tab change builds nothing again and keeps the values.
+    const QString shown = cellText(form->ListView3, 81, 6);
+    form->selectTab(5);
+    form->selectTab(4);
+    EXPECT_EQ(cellText(form->ListView3, 81, 6), shown);
+    EXPECT_EQ(form->ListView3->topLevelItemCount(), 130);
+}
+
+TEST_F(EndToEnd, EnergyPollReadsItsNineBlocksThenStartsAgain)
+{
+    form->selectTab(5);
+    form->cmdConnect_Click();
+    ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 14; }, 8000));
+    std::vector<std::pair<int, int>> reads;
+    for (const auto &f : meter.frames())
+        if (f.size() == 12 && f[7] == 4)
+            reads.emplace_back(f[8] * 256 + f[9], f[11]);
+    const std::vector<std::pair<int, int>> expected = {{800, 40},  {840, 40},  {880, 30},  {910, 40}, {950, 40},
+                                                       {990, 30},  {1020, 40}, {1060, 40}, {1100, 14}, {800, 40}};
+    ASSERT_GE(reads.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(reads[i], expected[i]) << i;
+}
