@@ -298,6 +298,7 @@ void Form1::wireHandlers()
     connect(SEND, &QPushButton::clicked, this, [this] { SEND_Click(); });
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int) { Combo1_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(ListView2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { ListView2_ItemClick(item); });
     connect(read, &QPushButton::clicked, this, [this] { read_Click(); });
     connect(write1, &QPushButton::clicked, this, [this] { write1_Click(); });
 

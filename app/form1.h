@@ -129,6 +129,9 @@ public:
     // ---- Network module ----------------------------------------------
     void device_list_columns();
     void Command7_Click();
+    void ListView2_ItemClick(QTreeWidgetItem *item);
+    void search_start_by_timer();
+    void clearNetworkBoxes();
     void Timer2_Timer();
     void Timer3_Timer();
     void Timer6_Timer();

@@ -158,13 +158,14 @@ void Form1::Timer4_Timer()
     if (tab == 2) {
         st.update_pending = false;
         Timer4->setEnabled(false);
-        error_in_scan->show();
-        error_in_scan->setText(QStringLiteral("DEVICE DISCONNECTED"));
         ListView2->setEnabled(true);
         update->setEnabled(false);
         st.password_check_network = false;
         network_parameter_window->setEnabled(false);
         Command7_Click();
+        // Shown after the new search has started, which hides the box.
+        error_in_scan->show();
+        error_in_scan->setText(QStringLiteral("DEVICE DISCONNECTED"));
     } else if (tab == 0) {
         Timer4->setEnabled(false);
         messages().show(QStringLiteral("Read/Write (4x) Registers"), QStringLiteral("DEVICE DISCONNECTED"));

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -66,7 +67,30 @@ void Form1::Enaable_ALL_Combo_display_para_type()
     }
 }
 
-void Form1::read_Click() {}
+void Form1::read_Click()
+{
+    st.ipaddress_check = ipaddress_value_check() ? 255 : 0;
+    if (txtHost->text().isEmpty()) {
+        messages().show(QStringLiteral("User Assignable Registers"),
+                        QStringLiteral("Enter IP Address before pressing 'READ' "));
+        return;
+    }
+    if (st.ipaddress_check == 0) {
+        messages().show(QStringLiteral("User Assignable Registers"), QStringLiteral("INVALID IPADDRESS "));
+        return;
+    }
+    reset_parameter_combos();
+    st.search_mode = false;
+    st.use_holding_query = true;
+    if (st.meter_connected == 260 || st.meter_connected == 280) {
+        send_query(10000, 18);
+        st.assg_read_pending = true;
+        st.read_process_done = true;
+        st.assg_read_requested = true;
+    } else {
+        send_query(0, 0);
+    }
+}
 
 void Form1::write1_Click() {}
 
