@@ -116,6 +116,31 @@ public:
     void Combo1_Click();
     void SEND_Click();
     void write_4x(const QString &parameter_4x);
+    // Key filter of the value box: a key code set to 0 is dropped.
+    void enter_4x_value_KeyPress(int &KeyAscii);
+    // The four data bytes of a write into st.I1..st.I4, most significant first.
+    void DoubleToIEEE32(double dValue);
+    void longTobyte(int32_t dValue);
+    // A long write as checked and sent in its first step; the second step
+    // writes exactly this, whatever the panel shows by then.
+    struct LongWriteKept
+    {
+        int16_t address = 0;        // address_4x of the first step
+        uint16_t wireAddress = 0;   // the address as it went on the wire
+        int32_t value = 0;          // the checked count
+    };
+    LongWriteKept long_write_kept;
+    bool long_write_step2_sent = false;     // the second step awaits its echo
+    bool limit_fills_output_mode = false;   // where the pending limit read's value goes
+    // True when the last reply is the echo of a function-16 write of two
+    // registers at this wire address.
+    bool isSettingWriteEcho(uint16_t wireAddress) const;
+    // Installs the value box's key filter and the settings' part of the
+    // watchdog once; the panel's handlers call it before they act.
+    void settingsPanelWiring();
+    // A write that could not be handed to the socket.
+    void settingsSendFailed();
+    QObject *settings_key_filter = nullptr;
 
     // ---- Slots -------------------------------------------------------
     void All_Combo_disable();

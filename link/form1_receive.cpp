@@ -7,6 +7,7 @@
 #include "link/frames.h"
 #include "link/placement_tables.h"
 #include "pages/page_layout.h"
+#include "settings/settings_catalogue.h"
 
 #include <QComboBox>
 #include <QCheckBox>
@@ -262,33 +263,48 @@ void Form1::settingsValueStep()
 void Form1::storeLimit()
 {
     // A limit the meter can't mean (outside 0 to 255, or no number) keeps
-    // the old one.
-    const double v = std::round(st.decoded_double);
-    if (!(v >= 0 && v <= 255))
+    // the old one. The value goes where the limit read chosen with the
+    // setting said it would.
+    const auto value = settings::limitByte(st.decoded_double);
+    if (!value)
         return;
-    const int t = st.meter_connected;
-    const int p = Combo1->currentIndex();
-    if ((t == 240 && p >= 56) || (t == 200 && p >= 97) || (t == 220 && p >= 45))
-        st.energy_output_mode = uint8_t(v);
+    if (limit_fills_output_mode)
+        st.energy_output_mode = *value;
     else
-        st.energy_digits = uint8_t(v);
+        st.energy_digits = *value;
 }
 
 void Form1::holdingReplyStep(uint8_t function)
 {
-    if (st.long_write_step1 && function == wire::kWriteMultipleRegisters) {
+    // A long write stays with the settings until the echo of its second
+    // step: only that echo shows success, and only the echo of the first
+    // step (same register, two registers) sends the second.
+    const bool longWriteOpen = st.long_write_step1 || long_write_step2_sent;
+    bool secondStepStarted = false;
+    bool secondStepEchoed = false;
+    if (st.long_write_step1 && function == wire::kWriteMultipleRegisters &&
+        isSettingWriteEcho(long_write_kept.wireAddress)) {
         st.long_write_step1 = false;
         st.long_write_step2 = true;
         st.write_4x_data = true;
         write_4x(QString::number(Combo1->currentIndex()));
         st.long_write_step2 = false;
+        secondStepStarted = true;
+    } else if (long_write_step2_sent && function == wire::kWriteMultipleRegisters &&
+               isSettingWriteEcho(long_write_kept.wireAddress)) {
+        long_write_step2_sent = false;
+        secondStepEchoed = true;
     }
     if (function < 128) {
-        if (st.skip_success_message)
-            st.skip_success_message = false;
-        else
+        if (secondStepStarted) {
+            // the echo of the second step brings the text
+        } else if (secondStepEchoed) {
             transaction->setText(QStringLiteral("Successful transaction"));
-        st.read_holding = false;
+        } else if (st.skip_success_message) {
+            st.skip_success_message = false;
+        } else if (!longWriteOpen) {
+            transaction->setText(QStringLiteral("Successful transaction"));
+        }
         if (st.search_restart_pending) {
             Timer2->setInterval(150);
             Timer2->setEnabled(true);
@@ -296,10 +312,12 @@ void Form1::holdingReplyStep(uint8_t function)
         }
     }
     if (function > 128) {
+        st.long_write_step1 = false;
+        long_write_step2_sent = false;
         report_modbus_exception();
         st.search_restart_pending = false;
     }
-    st.read_holding = false;
+    st.read_holding = st.long_write_step1 || long_write_step2_sent;
 }
 
 void Form1::networkReadBack()
