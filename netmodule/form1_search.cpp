@@ -18,7 +18,17 @@ void Form1::device_list_columns()
 
 void Form1::Command7_Click() {}
 
-void Form1::Timer2_Timer() {}
+void Form1::Timer2_Timer()
+{
+    const int tab = selectedTab();
+    if (tab == 0 || tab == 2) {
+        search_restart_tick();
+        return;
+    }
+    log_rollover_tick();
+}
+
+void Form1::search_restart_tick() {}
 
 void Form1::Timer3_Timer()
 {
