@@ -302,6 +302,7 @@ void Form1::log_to_excel()
 
     // A full worksheet moves on at the first value of a cycle.
     if (st.log_row > kSheetRowLimit && isFirst()) {
+        retry_unsaved_logs(false);
         save_log_workbook(excel_address->text());
         if (auto sheet = st.xl_book->addWorksheet()) {
             st.sheet_number += 1;
