@@ -646,3 +646,97 @@ TEST_F(DataLog, OtherTabsOnlyLogTheirOwnPages)
     form->log_to_excel();
     EXPECT_EQ(st().log_row, before);
 }
+
+TEST_F(DataLog, TheEnergyPageOfTheFullModelsHasNoMarkers)
+{
+    connectOnTab(0, 5);
+    pollCycle();   // on this tab the first read's reply moves the poll on a step
+    st().rotation_due = true;
+    const double start = st().log_row;
+    const int values = pollCycle();
+    EXPECT_EQ(values, 157);
+    EXPECT_EQ(st().log_row, start + values);   // no header block
+    EXPECT_TRUE(st().rotation_due);
+    const auto sheet = st().xl_sheet;
+    const QString first = QString::number(int(start) + 1);
+    EXPECT_EQ(inspectCell(*sheet, "A" + first)->text, "Sys Active Energy Import");
+    for (int row = 1; row <= int(st().log_row); ++row)
+        EXPECT_EQ(inspectCell(*sheet, "C" + QString::number(row))->kind, SheetCell::Kind::Empty) << row;
+}
+
+TEST_F(DataLog, TheHarmonicsPageChangesWorkbookInsideTheCycle)
+{
+    connectOnTab(0, 4);
+    pollCycle();   // on this tab the first read's reply moves the poll on a step
+    const double start = st().log_row;
+    const QString first = form->excel_address->text();
+    st().rotation_due = true;
+    clock.advanceSeconds(1);
+    pollCycle();
+    EXPECT_FALSE(st().rotation_due);
+    EXPECT_NE(form->excel_address->text(), first);
+    // "IB Harmonic-31" is row 54 of the third group: the rest of that group
+    // went into the new workbook.
+    EXPECT_EQ(st().log_row, 1 + (130 - 54));
+    const QJsonObject a = sheetOf(first);
+    const int lastRow = int(start) + 5 + 2 * 130 + 54;
+    EXPECT_EQ(readCell(a, "A" + QString::number(lastRow)).value.toString(), "IB Harmonic-31");
+    EXPECT_TRUE(readCell(a, "A" + QString::number(lastRow + 1)).type.isEmpty());
+}
+
+TEST_F(DataLog, ErrorRowsStopAtTheLastPageRow)
+{
+    connectOnTab(1, 7);   // tariff page
+    // The cycle's last request: 22 registers from row 41 of the second group.
+    st().display_row = 41;
+    st().display_column = 6;
+    st().length = 22;
+    st().poll_error = true;
+    st().send_failed = false;
+    const double start = st().log_row;
+    form->log_to_excel();
+    EXPECT_EQ(st().log_row, start + 11);
+    EXPECT_EQ(st().display_row, 50);
+    const auto sheet = st().xl_sheet;
+    for (int i = 0; i < 11; ++i) {
+        const QString r = QString::number(int(start) + 1 + i);
+        EXPECT_EQ(inspectCell(*sheet, "A" + r)->text, cellText(form->ListView6, std::min(41 + i, 50), 5)) << i;
+        EXPECT_EQ(inspectCell(*sheet, "B" + r)->text, "TIMEOUT ENCOUNTERED") << i;
+    }
+    // An odd count ends the rows instead of running on.
+    st().length = 3;
+    form->log_to_excel();
+    EXPECT_EQ(st().log_row, start + 13);
+    EXPECT_EQ(st().length, 0);
+}
+
+TEST_F(DataLog, ThirtyMinutesIsAnExactCount)
+{
+    connectOnTab(0);
+    clock.set(QDateTime(QDate(2024, 3, 1), QTime(9, 31, 0)));
+    pollCycle();
+    EXPECT_EQ(st().log_minutes, 31);
+    EXPECT_EQ(form->excel_address->text(), logPath("03.01.2024_09.00.00.xlsx"));
+    EXPECT_TRUE(savedWorkbooks().isEmpty());
+}
+
+TEST_F(DataLog, TheRolloverTimerChangesAtOnceAtTheOldLastParameter)
+{
+    connectOnTab(0);
+    // The name the timer looks for (the last parameter of other models'
+    // 3x pages) at the poll position.
+    setCell(form->ListView1, 5, 1, "No. Of Interrupts");
+    st().display_row = 5;
+    st().display_column = 2;
+    clock.advanceSeconds(3);
+    for (int i = 0; i < 100; ++i)
+        form->Timer2->fire();
+    EXPECT_EQ(form->excel_address->text(), logPath("03.01.2024_09.00.03.xlsx"));
+    EXPECT_EQ(savedWorkbooks(), QStringList{logPath("03.01.2024_09.00.00.xlsx")});
+    EXPECT_TRUE(st().rotation_due);
+    EXPECT_TRUE(st().rotation_guard);
+    EXPECT_EQ(form->Timer3->interval(), 1110);
+    EXPECT_TRUE(form->Timer3->isEnabled());
+    EXPECT_EQ(st().log_row, 1);
+    EXPECT_EQ(st().query_number, 1);
+}
