@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -158,17 +159,42 @@ public:
     void search_start_by_timer();
     void clearNetworkBoxes();
     void Timer2_Timer();
+    void search_restart_tick();           // Timer2 on tabs 0 and 2
     void Timer3_Timer();
     void Timer6_Timer();
 
     // ---- Data log ----------------------------------------------------
+    // Every entry point does nothing to a workbook when none is open.
     void open_excel_log();
     void connection_start_timing();
     void closing_timing();
     void close_excel_log();
-    bool save_log_workbook(const QString &path);
+    void idle_log_stop();
+    // The rollover part of Timer2_Timer (tabs other than 0 and 2).
+    void log_rollover_tick();
     void log_to_excel();
     void log_exception_to_excel();
+    void excel_exception_header();
+    // Shutdown: retries earlier failed saves, then writes a termination
+    // block into an open workbook and saves it under the location box.
+    void save_log_at_shutdown();
+    // Saves the open workbook under path and keeps it open; a failure is
+    // shown with the path and the reason. False when none is open or the
+    // save failed.
+    bool save_log_workbook(const QString &path);
+    bool log_workbook_open() const { return st.xl_book != nullptr; }
+    // A new dated name in the log folder that no earlier log of this run
+    // or file already uses.
+    QString log_file_name() const;
+    // Workbooks whose save failed when they were replaced or closed: kept
+    // with their rows and saved again at the next save point; at shutdown
+    // a last failure saves them under a dated name in the log folder.
+    struct UnsavedLogWorkbook
+    {
+        std::shared_ptr<Workbook> book;
+        QString path;
+    };
+    std::vector<UnsavedLogWorkbook> unsaved_logs;
 
     // ---- Controls ----------------------------------------------------
     // Top bar.
@@ -297,6 +323,16 @@ private:
     void networkBoxReset();
     void logCloseAndUnlock();
     void stopPollingCaption();
+
+    // Pieces of the data log.
+    void retire_log_workbook();
+    void retry_unsaved_logs(bool lastChance);
+    bool save_at_shutdown(const std::shared_ptr<Workbook> &book, const QString &path);
+    void value_log_thirty_minute_change();
+    void value_log_hourly_change();
+    void value_log_midnight_change();
+    void start_new_log_workbook(double firstRow);
+    QTreeWidget *logList(int listView) const;
 
     Form1Environment env_;
     MessageSink *messages_ = nullptr;

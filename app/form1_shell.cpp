@@ -368,17 +368,8 @@ void Form1::Form_Unload(int &cancel)
         ipaddress_check_for_3x->show();
         ipaddress_check_for_3x->setText(QStringLiteral("Before DISCONNECT Enter Location to store data"));
         show();
-    } else if (!missing && st.xl_book) {
-        // Whatever ended the last polling period, an open workbook is saved.
-        if (st.logging_active || st.log_started == 255 || st.close_log_on_connect)
-            closing_timing();
-        if (save_log_workbook(location)) {
-            st.xl_sheet.reset();
-            st.xl_book.reset();
-            if (st.xl_app)
-                st.xl_app->quit();
-            st.xl_app.reset();
-        }
+    } else if (!missing) {
+        save_log_at_shutdown();
     }
     form2_->close();
     form5_->hide();

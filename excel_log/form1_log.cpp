@@ -1,52 +1,109 @@
-// The data log: workbook, timing blocks and saving.
+// The data log: the log workbook and its blocks, the value log of the
+// measured-value pages with its worksheet and workbook changes, the
+// exception log, the hourly rollover and the saves.
+//
+// Saving. A workbook is saved under the text of the location box at the
+// moment of the save. When a save fails the operator is told the path and
+// the reason; the workbook keeps its rows: the open one stays open, and one
+// that was being replaced or closed is kept in unsaved_logs and saved again
+// at the next save point. Shutdown tries a last time and then falls back to
+// a dated name in the log folder.
 #include "app/form1.h"
+#include "excel_log/log_rows.h"
+#include "excel_log/log_tables.h"
+#include "pages/page_layout.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+using namespace excel_log;
+
+namespace {
+
+const QString kLogTitle = QStringLiteral("Data Log");
+
+bool hasRow(const QTreeWidget *list, int row)
+{
+    return list && row >= 1 && row <= list->topLevelItemCount();
+}
+
+// Two off a register count, never below 0 (an odd count ends the rows).
+uint8_t countDown(uint8_t length) { return uint8_t(length >= 2 ? length - 2 : 0); }
+
+} // namespace
+
+QTreeWidget *Form1::logList(int listView) const
+{
+    switch (listView) {
+    case 1: return ListView1;
+    case 3: return ListView3;
+    case 4: return ListView4;
+    case 5: return ListView5;
+    case 6: return ListView6;
+    default: return nullptr;
+    }
+}
+
+QString Form1::log_file_name() const
+{
+    const QString current = excel_address->text();
+    return freeLogFileName(bareLogFolder(), clock().now(), [&](const QString &name) {
+        if (name == current || QFileInfo::exists(name))
+            return true;
+        return std::any_of(unsaved_logs.begin(), unsaved_logs.end(),
+                           [&](const UnsavedLogWorkbook &u) { return u.path == name; });
+    });
+}
+
+// ---- Workbook --------------------------------------------------------------
 
 void Form1::open_excel_log()
 {
-    if (env_.spreadsheet)
-        st.xl_app = env_.spreadsheet();
+    // A workbook still held here would be lost; it is kept for a later save
+    // under the name the location box shows now.
+    if (st.xl_book)
+        unsaved_logs.push_back({st.xl_book, excel_address->text()});
+    st.xl_sheet.reset();
+    st.xl_book.reset();
+    if (st.xl_app)
+        st.xl_app->quit();
+    st.xl_app = env_.spreadsheet ? env_.spreadsheet() : nullptr;
     if (st.xl_app) {
         st.xl_book = st.xl_app->addWorkbook();
-        st.xl_sheet = st.xl_book ? st.xl_book->worksheet(int(st.sheet_number)) : nullptr;
+        if (st.xl_book)
+            st.xl_sheet = st.xl_book->worksheet(int(st.sheet_number));
+        if (!st.xl_sheet) {
+            st.xl_book.reset();
+            st.xl_app.reset();
+        }
     }
-    Timer2->setInterval(36000);
+    Timer2->setInterval(kRolloverTickMs);
     Timer2->setEnabled(true);
     st.query_number = 1;
     st.log_closed = false;
-    QDir().mkpath(bareLogFolder());
+    // The folder may exist already or be impossible to make; the workbook
+    // is open either way.
+    const QString folder = QDir::cleanPath(bareLogFolder());
+    if (!folder.isEmpty() && !QFileInfo(folder).isFile())
+        QDir().mkpath(folder);
 }
 
-void Form1::connection_start_timing() {}
+void Form1::connection_start_timing()
+{
+    if (st.xl_sheet)
+        writeStartBlock(*st.xl_sheet, st.log_row, clock().now());
+}
 
 void Form1::closing_timing()
 {
     if (!st.xl_sheet)
         return;
-    const QDateTime now = clock().now();
-    const auto row = [this] { return QString::number(qint64(st.log_row)); };
+    writeTerminationBlock(*st.xl_sheet, st.log_row, clock().now());
     st.log_row += 1;
-    st.xl_sheet->setText(QStringLiteral("A") + row(), QString());
-    st.xl_sheet->setText(QStringLiteral("B") + row(), QString());
-    st.log_row += 1;
-    st.xl_sheet->setBold(QStringLiteral("A") + row());
-    st.xl_sheet->setText(QStringLiteral("A") + row(), QStringLiteral("Connection Termination Timing"));
-    st.log_row += 1;
-    st.xl_sheet->setBold(QStringLiteral("A") + row());
-    st.xl_sheet->setText(QStringLiteral("A") + row(), QStringLiteral("Stop Date:"));
-    st.xl_sheet->setBold(QStringLiteral("B") + row());
-    st.xl_sheet->setDate(QStringLiteral("B") + row(), now.date());
-    st.log_row += 1;
-    st.xl_sheet->setBold(QStringLiteral("A") + row());
-    st.xl_sheet->setText(QStringLiteral("A") + row(), QStringLiteral("Stop Time:"));
-    st.xl_sheet->setBold(QStringLiteral("B") + row());
-    st.xl_sheet->setTime(QStringLiteral("B") + row(), now.time());
-    st.log_row += 1;
-    st.xl_sheet->setText(QStringLiteral("A") + row(), QString());
-    st.xl_sheet->setText(QStringLiteral("B") + row(), QString());
 }
 
 bool Form1::save_log_workbook(const QString &path)
@@ -56,21 +113,62 @@ bool Form1::save_log_workbook(const QString &path)
     QString error;
     if (st.xl_book->saveAs(path, &error))
         return true;
-    messages().show(QStringLiteral("Read Only (3x) Register"),
-                    QStringLiteral("The log could not be saved as %1: %2").arg(path, error));
+    messages().show(kLogTitle, QStringLiteral("%1\nThe log is kept with all its rows and saved again "
+                                              "at the next save point.")
+                                   .arg(error));
     return false;
+}
+
+void Form1::retry_unsaved_logs(bool lastChance)
+{
+    for (auto it = unsaved_logs.begin(); it != unsaved_logs.end();) {
+        QString error;
+        if (it->book->saveAs(it->path, &error) || (lastChance && save_at_shutdown(it->book, it->path))) {
+            it = unsaved_logs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Saves the workbook that replaced or closed logs leave behind, or the open
+// one at shutdown: under path, else under a dated name in the log folder.
+bool Form1::save_at_shutdown(const std::shared_ptr<Workbook> &book, const QString &path)
+{
+    QString error;
+    if (book->saveAs(path, &error))
+        return true;
+    const QString fallback = log_file_name();
+    QString fallbackError;
+    if (fallback != path && book->saveAs(fallback, &fallbackError)) {
+        messages().show(kLogTitle, QStringLiteral("%1\nThe log was saved as %2 instead.").arg(error, fallback));
+        return true;
+    }
+    messages().show(kLogTitle, QStringLiteral("%1\n%2\nThe log could not be saved.").arg(error, fallbackError));
+    return false;
+}
+
+// Saves the open workbook under the location box and lets go of it and of
+// the application; a workbook that could not be saved is kept for later.
+void Form1::retire_log_workbook()
+{
+    st.xl_sheet.reset();
+    retry_unsaved_logs(false);
+    if (st.xl_book) {
+        const QString path = excel_address->text();
+        if (!save_log_workbook(path))
+            unsaved_logs.push_back({st.xl_book, path});
+        st.xl_book.reset();
+    }
+    if (st.xl_app)
+        st.xl_app->quit();
+    st.xl_app.reset();
 }
 
 void Form1::close_excel_log()
 {
     closing_timing();
-    st.xl_sheet.reset();
-    if (st.xl_book && save_log_workbook(excel_address->text())) {
-        st.xl_book.reset();
-        if (st.xl_app)
-            st.xl_app->quit();
-        st.xl_app.reset();
-    }
+    retire_log_workbook();
     st.log_closed = true;
     st.log_create_pending = true;
     st.log_location_edited = false;
@@ -80,6 +178,238 @@ void Form1::close_excel_log()
     st.log_row = 1;
 }
 
-void Form1::log_to_excel() {}
+void Form1::idle_log_stop()
+{
+    Timer2->setEnabled(false);
+    st.rotation_due = false;
+    retire_log_workbook();
+    st.log_row = 1;
+    st.sheet_number = 1;
+    st.query_number = 1;
+    st.log_location_edited = false;
+    st.log_create_pending = true;
+    st.log_closed = true;
+    st.logging_active = false;
+    st.log_started = 0;
+}
 
-void Form1::log_exception_to_excel() {}
+void Form1::save_log_at_shutdown()
+{
+    retry_unsaved_logs(true);
+    if (!st.xl_book)
+        return;
+    // Whatever ended the last polling period (DISCONNECT, a host change),
+    // the open workbook gets its stop time and is saved.
+    if (st.xl_sheet)
+        writeTerminationBlock(*st.xl_sheet, st.log_row, clock().now());
+    if (!save_at_shutdown(st.xl_book, excel_address->text()))
+        return;   // nothing more can be done; the tool ends
+    st.xl_sheet.reset();
+    st.xl_book.reset();
+    if (st.xl_app)
+        st.xl_app->quit();
+    st.xl_app.reset();
+}
+
+void Form1::start_new_log_workbook(double firstRow)
+{
+    excel_address->setText(log_file_name());
+    st.sheet_number = 1;
+    st.log_row = firstRow;
+    open_excel_log();
+}
+
+void Form1::log_rollover_tick()
+{
+    if (!st.xl_book)
+        return;
+    st.rotation_ticks = uint8_t(st.rotation_ticks + 1);
+    if (st.rotation_ticks < kRolloverTicks)
+        return;
+    st.rotation_ticks = 0;
+    st.rotation_due = true;
+    const bool atLastMarker = hasRow(ListView1, st.display_row)
+                              && cellText(ListView1, st.display_row, st.display_column - 1)
+                                     == QLatin1String(kRolloverMarker);
+    if (atLastMarker) {
+        retire_log_workbook();
+        start_new_log_workbook(1);
+        st.rotation_guard = true;
+        Timer3->setInterval(kRolloverGuardMs);
+        Timer3->setEnabled(true);
+    } else if (!st.connection_status) {
+        idle_log_stop();
+    }
+}
+
+// ---- Value log -------------------------------------------------------------
+
+void Form1::value_log_thirty_minute_change()
+{
+    Timer1->setEnabled(false);
+    closing_timing();
+    retire_log_workbook();
+    excel_address->setReadOnly(false);
+    excel_address->setText(log_file_name());
+    st.log_start_time = clock().now();
+    st.sheet_number = 1;
+    open_excel_log();
+    excel_address->setReadOnly(true);
+    st.log_row = 0;
+    connection_start_timing();
+    Timer1->setEnabled(true);
+}
+
+void Form1::value_log_hourly_change()
+{
+    st.rotation_due = false;
+    Timer2->setEnabled(true);
+    retire_log_workbook();
+    start_new_log_workbook(1);
+    st.rotation_guard = true;
+    Timer3->setInterval(kValueLogGuardMs);
+    Timer3->setEnabled(true);
+}
+
+void Form1::value_log_midnight_change()
+{
+    retire_log_workbook();
+    start_new_log_workbook(0);
+    st.rotation_guard = true;
+    Timer3->setInterval(kValueLogGuardMs);
+    Timer3->setEnabled(true);
+}
+
+void Form1::log_to_excel()
+{
+    const auto page = valueLogPage(selectedTab(), st.meter_connected);
+    if (!page || !st.xl_sheet)
+        return;
+    QTreeWidget *list = logList(page->listView);
+    const auto nameCell = [&] { return cellText(list, st.display_row, st.display_column - 1); };
+    const auto isFirst = [&] { return nameCell() == QLatin1String(page->firstMarker); };
+    const auto isLast = [&] { return page->lastMarker && nameCell() == QLatin1String(page->lastMarker); };
+
+    // Thirty minutes after the period began (exactly 30 minute boundaries).
+    if (st.log_start_time.isValid()) {
+        const qint64 minutes = minuteBoundariesBetween(st.log_start_time, clock().now());
+        st.log_minutes = int16_t(std::clamp<qint64>(minutes, INT16_MIN, INT16_MAX));
+        if (minutes == kWorkbookMinutes)
+            value_log_thirty_minute_change();
+    }
+    if (!st.xl_sheet)
+        return;
+
+    // A full worksheet moves on at the first value of a cycle.
+    if (st.log_row > kSheetRowLimit && isFirst()) {
+        retry_unsaved_logs(false);
+        save_log_workbook(excel_address->text());
+        if (auto sheet = st.xl_book->addWorksheet()) {
+            st.sheet_number += 1;
+            st.xl_sheet = std::move(sheet);
+            st.log_row = 0;
+        }
+    }
+
+    Worksheet &sheet = *st.xl_sheet;
+    if (isFirst()) {
+        writeHeaderBlock(sheet, st.log_row, txtHost->text(), txtPort->text(), st.query_number);
+        writeColumnTitleRow(sheet, st.log_row);
+        st.query_number = int16_t(st.query_number + 1);
+    }
+
+    const auto writeValueRow = [&] {
+        st.log_row += 1;
+        sheet.setText(cellAddress('A', st.log_row), nameCell());
+        writeValueText(sheet, cellAddress('B', st.log_row), cellText(list, st.display_row, st.display_column));
+        if (isFirst())
+            writeDateAndTime(sheet, st.log_row, clock().now());
+    };
+
+    if (st.poll_error) {
+        const QString text = st.send_failed ? QStringLiteral("DEVICE DISCONNECTED")
+                                            : QStringLiteral("TIMEOUT ENCOUNTERED");
+        while (st.length > 0) {
+            st.log_row += 1;
+            if (hasRow(list, st.display_row))
+                sheet.setText(cellAddress('A', st.log_row), nameCell());
+            sheet.setText(cellAddress('B', st.log_row), text);
+            st.length = countDown(st.length);
+            if (isFirst())
+                writeDateAndTime(sheet, st.log_row, clock().now());
+            if (st.display_row < page->lastRow)
+                st.display_row = uint8_t(st.display_row + 1);
+        }
+    } else if (page->valueRows && isLast() && st.rotation_due) {
+        writeValueRow();
+        value_log_hourly_change();
+    } else if (page->valueRows) {
+        ipaddress_check_for_3x->hide();
+        writeValueRow();
+    }
+
+    // Midnight starts a new workbook, once.
+    if (st.rotation_guard || !st.xl_sheet)
+        return;
+    const QTime now = clock().now().time();
+    if (now.hour() == 0 && now.minute() == 0 && now.second() == 0)
+        value_log_midnight_change();
+}
+
+// ---- Exception log ---------------------------------------------------------
+
+void Form1::excel_exception_header()
+{
+    if (!st.xl_sheet)
+        return;
+    writeStartBlock(*st.xl_sheet, st.log_row, clock().now());
+    writeHeaderBlock(*st.xl_sheet, st.log_row, txtHost->text(), txtPort->text(), st.query_number);
+    st.query_number = int16_t(st.query_number + 1);
+}
+
+void Form1::log_exception_to_excel()
+{
+    const uint8_t code = st.receive_count > 8 ? st.receive_buffer[8] : 0;
+    const QString text = exceptionLogText(code);
+    if (text.isEmpty())
+        return;
+    // A refused first request of a cycle (busy, failing device) is asked
+    // again at the next poll, whether or not a log is open.
+    const bool summary = (code == 4 || code == 5) && st.poll_step == 2;
+    if (summary)
+        st.poll_step = 1;
+    if (!st.xl_sheet)
+        return;
+    if (st.log_row == 1)
+        excel_exception_header();
+    Worksheet &sheet = *st.xl_sheet;
+
+    if (summary) {
+        writeHeaderBlock(sheet, st.log_row, txtHost->text(), txtPort->text(), st.query_number);
+        st.query_number = int16_t(st.query_number + 1);
+        st.log_row += 1;
+        sheet.setText(cellAddress('A', st.log_row), text);
+        st.log_row += 1;
+        sheet.setText(cellAddress('A', st.log_row), QString());
+        sheet.setText(cellAddress('B', st.log_row), QString());
+        return;
+    }
+
+    const auto page = exceptionLogPage(selectedTab());
+    QTreeWidget *list = page ? logList(page->listView) : nullptr;
+    const bool dated = code == 1 || code == 2;
+    const bool advance = st.meter_connected == 260 || st.meter_connected == 280;
+    while (st.length > 0) {
+        st.log_row += 1;
+        const bool named = hasRow(list, st.display_row);
+        const QString name = named ? cellText(list, st.display_row, st.display_column - 1) : QString();
+        if (named)
+            sheet.setText(cellAddress('A', st.log_row), name);
+        sheet.setText(cellAddress('B', st.log_row), text);
+        st.length = countDown(st.length);
+        if (dated && named && name == QLatin1String(page->firstMarker))
+            writeDateAndTime(sheet, st.log_row, clock().now());
+        if (advance && st.display_row < kExceptionRowLimit)
+            st.display_row = uint8_t(st.display_row + 1);
+    }
+}

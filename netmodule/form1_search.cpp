@@ -90,7 +90,17 @@ void Form1::ListView2_ItemClick(QTreeWidgetItem *item)
     ip_address->setText(item->text(0));
 }
 
-void Form1::Timer2_Timer() {}
+void Form1::Timer2_Timer()
+{
+    const int tab = selectedTab();
+    if (tab == 0 || tab == 2) {
+        search_restart_tick();
+        return;
+    }
+    log_rollover_tick();
+}
+
+void Form1::search_restart_tick() {}
 
 void Form1::Timer3_Timer()
 {

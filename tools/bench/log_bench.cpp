@@ -1,16 +1,32 @@
-// Times a log-sized worksheet written through the Worksheet interface and
-// saved, against the same cells written with libxlsxwriter directly.
-// Usage: log_bench [rounds]. The two are run alternately; the verdict takes
-// the best time of each (the least disturbed by other work on the machine)
-// and exits non-zero when the interface takes more than 1.5 times as long as
-// the direct writer.
+// Times the save of a log workbook written by the data log itself against
+// libxlsxwriter alone writing the same cells.
+//
+// A main window with a fake socket, a set clock and manual timers polls the
+// 3x page of type code 280; every value arrives through the reply handler
+// and is logged by log_to_excel, header blocks and dated first rows
+// included, until 15,468 value rows are in the workbook (the first
+// worksheet fills up on the way and the log moves on to a second one). The
+// workbook is then saved through the log's own save, and its cells, read
+// back from memory beforehand, are written once more by libxlsxwriter
+// directly. The two are timed alternately; the verdict takes the best time
+// of each (the least disturbed by other work on the machine) and fails when
+// the log's save takes more than 1.5 times as long.
+//
+// Usage: log_bench [rounds]
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "platform/clock.h"
+#include "platform/fake_socket.h"
+#include "platform/message_sink.h"
 #include "platform/spreadsheet.h"
+#include "platform/spreadsheet_inspect.h"
 
-#include <QDate>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
-#include <QStringList>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTime>
 
 #include <xlsxwriter.h>
 
@@ -18,130 +34,156 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kRows = 15468;
-constexpr int kCycle = 69;        // values in one poll cycle
+constexpr int kValueRows = 15468;
 constexpr double kLimit = 1.5;
 
-struct Row
+QByteArray readReply(int values, int &next)
 {
-    QString addrA, addrB, addrC, addrD;
-    QString name;
-    QString text; // value as text when not a number
-    double number = 0;
-    bool isNumber = true;
-    bool bold = false; // first row of a cycle: bold, size 12
-    QDate date;
-    QTime time;
-    // The same for the direct writer.
-    std::string nameUtf8, textUtf8;
-    double dateSerial = 0, timeSerial = 0;
+    QByteArray r;
+    const int dataBytes = values * 4;
+    const int rest = 3 + dataBytes;
+    r.append(char(0)).append(char(0)).append(char(0)).append(char(0));
+    r.append(char(rest >> 8)).append(char(rest & 0xFF));
+    r.append(char(1)).append(char(4)).append(char(dataBytes));
+    for (int i = 0; i < values; ++i) {
+        // Readings with a fraction, as a meter sends them.
+        const float v = 230.0f + float(next++ % 4000) * 0.125f;
+        quint32 bits = 0;
+        std::memcpy(&bits, &v, 4);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            r.append(char((bits >> shift) & 0xFF));
+    }
+    return r;
+}
+
+// Polls until `rows` values have been logged. Returns the values logged.
+int pollAndLog(Form1 &form, FakeSocket &socket, ManualClock &clock, int rows)
+{
+    int logged = 0;
+    int next = 0;
+    while (logged < rows) {
+        const qsizetype before = socket.sent.size();
+        form.Timer1->fire();
+        if (socket.sent.size() == before)
+            continue;   // the end step of a cycle
+        const QByteArray q = socket.sent.last();
+        const int count = (uint8_t(q[10]) << 8) | uint8_t(q[11]);
+        const int values = std::min(count / 2, rows - logged);
+        socket.arrive(readReply(values, next));
+        logged += values;
+        clock.advanceMs(150);
+    }
+    return logged;
+}
+
+// One stored cell, ready for libxlsxwriter.
+struct PlainCell
+{
+    lxw_row_t row;
+    lxw_col_t column;
+    SheetCell::Kind kind;
+    double number;        // numbers, and the serial of dates and times
+    std::string text;
+    bool bold;
+    int size;
 };
 
-std::vector<Row> makeRows()
-{
-    QStringList names;
-    for (int i = 0; i < kCycle; ++i)
-        names << QStringLiteral("Parameter %1 of the page").arg(i + 1);
-    const QDate day0(1899, 12, 30);
-    std::vector<Row> rows(kRows);
-    QTime t(8, 0, 0);
-    for (int i = 0; i < kRows; ++i) {
-        Row &r = rows[size_t(i)];
-        const QString n = QString::number(i + 1);
-        r.addrA = QLatin1Char('A') + n;
-        r.addrB = QLatin1Char('B') + n;
-        r.addrC = QLatin1Char('C') + n;
-        r.addrD = QLatin1Char('D') + n;
-        r.name = names[i % kCycle];
-        r.isNumber = i % 9 != 4;
-        r.number = 230.0 + (i % 1000) * 0.125;
-        r.text = QStringLiteral("TIMEOUT ENCOUNTERED");
-        r.bold = i % kCycle == 0;
-        r.date = QDate(2024, 3, 1).addDays(i / 5000);
-        t = t.addMSecs(250);
-        r.time = QTime(t.hour(), t.minute(), t.second());
-        r.nameUtf8 = r.name.toStdString();
-        r.textUtf8 = r.text.toStdString();
-        r.dateSerial = double(day0.daysTo(r.date));
-        r.timeSerial = r.time.msecsSinceStartOfDay() / 86400000.0;
-    }
-    return rows;
-}
+double serialOfDate(const QDate &d) { return double(QDate(1899, 12, 30).daysTo(d)); }
 
-double throughInterface(const std::vector<Row> &rows, const QString &path)
+// Every cell of every worksheet of the open log workbook.
+std::vector<std::vector<PlainCell>> cellsOf(Workbook &book)
 {
-    const auto start = std::chrono::steady_clock::now();
-    auto app = createXlsxSpreadsheetApp();
-    auto book = app->addWorkbook();
-    auto sheet = book->worksheet(1);
-    for (const Row &r : rows) {
-        if (r.bold) {
-            for (const QString *a : {&r.addrA, &r.addrB, &r.addrC, &r.addrD}) {
-                sheet->setBold(*a);
-                sheet->setFontSize(*a, 12);
+    std::vector<std::vector<PlainCell>> sheets;
+    for (int s = 1; s <= worksheetCount(book); ++s) {
+        auto sheet = book.worksheet(s);
+        const int stored = storedCellCount(*sheet);
+        std::vector<PlainCell> cells;
+        int emptyRows = 0;
+        for (int row = 1; int(cells.size()) < stored && emptyRows < 100; ++row) {
+            bool any = false;
+            for (int col = 0; col < 5; ++col) {
+                const QString addr = QLatin1Char(char('A' + col)) + QString::number(row);
+                const auto c = inspectCell(*sheet, addr);
+                if (!c || (c->kind == SheetCell::Kind::Empty && !c->bold && c->fontSize == 0))
+                    continue;
+                any = true;
+                PlainCell p{lxw_row_t(row - 1), lxw_col_t(col), c->kind, 0, {}, c->bold, c->fontSize};
+                switch (c->kind) {
+                case SheetCell::Kind::Text: p.text = c->text.toStdString(); break;
+                case SheetCell::Kind::Number: p.number = c->number; break;
+                case SheetCell::Kind::Date: p.number = serialOfDate(c->date); break;
+                case SheetCell::Kind::Time: p.number = c->time.msecsSinceStartOfDay() / 86400000.0; break;
+                case SheetCell::Kind::Empty: break;
+                }
+                cells.push_back(std::move(p));
             }
+            emptyRows = any ? 0 : emptyRows + 1;
         }
-        sheet->setText(r.addrA, r.name);
-        if (r.isNumber)
-            sheet->setNumber(r.addrB, r.number);
-        else
-            sheet->setText(r.addrB, r.text);
-        sheet->setDate(r.addrC, r.date);
-        sheet->setTime(r.addrD, r.time);
+        sheets.push_back(std::move(cells));
     }
-    QString error;
-    if (!book->saveAs(path, &error)) {
-        std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
-        std::exit(2);
-    }
-    sheet.reset();
-    book.reset();
-    app->quit();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return sheets;
 }
 
-double direct(const std::vector<Row> &rows, const QString &path)
+double direct(const std::vector<std::vector<PlainCell>> &sheets, const QString &path)
 {
     const auto start = std::chrono::steady_clock::now();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook *wb = workbook_new_opt(file.constData(), &options);
-    lxw_worksheet *ws = workbook_add_worksheet(wb, "Sheet1");
-    lxw_format *date = workbook_add_format(wb);
-    format_set_num_format(date, "mm/dd/yyyy");
-    lxw_format *time = workbook_add_format(wb);
-    format_set_num_format(time, "hh:mm:ss");
-    lxw_format *bold = workbook_add_format(wb);
-    format_set_bold(bold);
-    format_set_font_size(bold, 12);
-    lxw_format *boldDate = workbook_add_format(wb);
-    format_set_bold(boldDate);
-    format_set_font_size(boldDate, 12);
-    format_set_num_format(boldDate, "mm/dd/yyyy");
-    lxw_format *boldTime = workbook_add_format(wb);
-    format_set_bold(boldTime);
-    format_set_font_size(boldTime, 12);
-    format_set_num_format(boldTime, "hh:mm:ss");
-    lxw_row_t row = 0;
-    for (const Row &r : rows) {
-        lxw_format *plain = r.bold ? bold : nullptr;
-        worksheet_write_string(ws, row, 0, r.nameUtf8.c_str(), plain);
-        if (r.isNumber)
-            worksheet_write_number(ws, row, 1, r.number, plain);
-        else
-            worksheet_write_string(ws, row, 1, r.textUtf8.c_str(), plain);
-        worksheet_write_number(ws, row, 2, r.dateSerial, r.bold ? boldDate : date);
-        worksheet_write_number(ws, row, 3, r.timeSerial, r.bold ? boldTime : time);
-        ++row;
+    std::map<int, lxw_format *> formats;
+    const auto formatOf = [&](const PlainCell &c) -> lxw_format * {
+        const int number = c.kind == SheetCell::Kind::Date ? 1 : c.kind == SheetCell::Kind::Time ? 2 : 0;
+        if (!number && !c.bold && !c.size)
+            return nullptr;
+        const int key = number << 16 | int(c.bold) << 12 | c.size;
+        auto &f = formats[key];
+        if (!f) {
+            f = workbook_add_format(wb);
+            if (number == 1)
+                format_set_num_format(f, "mm/dd/yyyy");
+            if (number == 2)
+                format_set_num_format(f, "hh:mm:ss");
+            if (c.bold)
+                format_set_bold(f);
+            if (c.size)
+                format_set_font_size(f, c.size);
+        }
+        return f;
+    };
+    int n = 0;
+    for (const auto &cells : sheets) {
+        const std::string name = "Sheet" + std::to_string(++n);
+        lxw_worksheet *ws = workbook_add_worksheet(wb, name.c_str());
+        for (const PlainCell &c : cells) {
+            lxw_format *f = formatOf(c);
+            if (c.kind == SheetCell::Kind::Text && !c.text.empty())
+                worksheet_write_string(ws, c.row, c.column, c.text.c_str(), f);
+            else if (c.kind == SheetCell::Kind::Text || c.kind == SheetCell::Kind::Empty)
+                worksheet_write_blank(ws, c.row, c.column, f);
+            else
+                worksheet_write_number(ws, c.row, c.column, c.number, f);
+        }
     }
     if (workbook_close(wb) != LXW_NO_ERROR) {
         std::fprintf(stderr, "direct write failed\n");
+        std::exit(2);
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double viaLog(Form1 &form, const QString &path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!form.save_log_workbook(path)) {
+        std::fprintf(stderr, "the log's save failed\n");
         std::exit(2);
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -160,31 +202,73 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 2;
     }
-    const std::vector<Row> rows = makeRows();
-    const QString viaPath = dir.filePath(QStringLiteral("interface.xlsx"));
-    const QString directPath = dir.filePath(QStringLiteral("direct.xlsx"));
 
-    throughInterface(rows, viaPath); // warm-up
-    direct(rows, directPath);
+    FakeSocket socket;
+    RecordingMessageSink messages;
+    ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(9, 0, 0)));
+    Form1Environment env;
+    env.socket = &socket;
+    env.messages = &messages;
+    env.clock = &clock;
+    env.screen = QSize(1280, 800);
+    env.manualTimers = true;
+    env.spreadsheet = &createXlsxSpreadsheetApp;
+    env.logFolder = dir.path() + QStringLiteral("/");
+    Form1 form(env);
+    form.Form_Load();
+    form.form7()->Combo22->setCurrentIndex(1);   // type code 280
+    form.form7()->Command1_Click();
+    form.txtHost->setText(QStringLiteral("127.0.0.1"));
+    form.selectTab(1);
+    form.cmdConnect_Click();
+    form.Timer5->fire();                          // the first read after CONNECT
+    socket.arrive(QByteArray("\x00\x00\x00\x00\x00\x03\x01\x03\x00", 9));
+    if (!form.Timer1->isEnabled()) {
+        std::fprintf(stderr, "polling did not start\n");
+        return 2;
+    }
+
+    const auto logStart = std::chrono::steady_clock::now();
+    const int logged = pollAndLog(form, socket, clock, kValueRows);
+    const double logMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - logStart).count();
+    if (!form.log_workbook_open() || !messages.messages.isEmpty()) {
+        std::fprintf(stderr, "the log did not keep its workbook\n");
+        return 2;
+    }
+    const auto sheets = cellsOf(*form.st.xl_book);
+    size_t cells = 0;
+    for (const auto &s : sheets)
+        cells += s.size();
+
+    const QString viaPath = dir.filePath(QStringLiteral("log.xlsx"));
+    const QString directPath = dir.filePath(QStringLiteral("direct.xlsx"));
+    viaLog(form, viaPath); // warm-up
+    direct(sheets, directPath);
     std::vector<double> via, raw;
     for (int i = 0; i < rounds; ++i) {
-        via.push_back(throughInterface(rows, viaPath));
-        raw.push_back(direct(rows, directPath));
+        via.push_back(viaLog(form, viaPath));
+        raw.push_back(direct(sheets, directPath));
     }
     const double a = best(via);
     const double b = best(raw);
     const double ratio = a / b;
-    std::printf("rows: %d, rounds: %d\n", kRows, rounds);
-    std::printf("worksheet interface + saveAs: %.1f ms best, %.1f ms median\n", a, median(via));
-    std::printf("libxlsxwriter directly:       %.1f ms best, %.1f ms median\n", b, median(raw));
-    std::printf("ratio of best times: %.2f (limit %.2f) %s\n", ratio, kLimit,
-                ratio <= kLimit ? "PASS" : "FAIL");
+    std::printf("value rows logged through log_to_excel: %d in %.1f ms\n", logged, logMs);
+    std::printf("worksheets: %zu (rows on the first: %.0f limit %d), cells: %zu, rounds: %d\n", sheets.size(),
+                sheets.empty() || sheets[0].empty() ? 0.0 : double(sheets[0].back().row + 1), 15468, cells,
+                rounds);
+    std::printf("log's save:              %.1f ms best, %.1f ms median\n", a, median(via));
+    std::printf("libxlsxwriter directly:  %.1f ms best, %.1f ms median\n", b, median(raw));
+    std::printf("ratio of best times: %.2f (limit %.2f) %s\n", ratio, kLimit, ratio <= kLimit ? "PASS" : "FAIL");
     std::printf("file sizes: %lld / %lld bytes\n", qint64(QFileInfo(viaPath).size()),
                 qint64(QFileInfo(directPath).size()));
     return ratio <= kLimit ? 0 : 1;
