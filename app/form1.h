@@ -159,7 +159,6 @@ public:
     void search_start_by_timer();
     void clearNetworkBoxes();
     void Timer2_Timer();
-    void search_restart_tick();           // Timer2 on tabs 0 and 2
     void Timer3_Timer();
     void Timer6_Timer();
 

@@ -94,13 +94,11 @@ void Form1::Timer2_Timer()
 {
     const int tab = selectedTab();
     if (tab == 0 || tab == 2) {
-        search_restart_tick();
+        search_start_by_timer();
         return;
     }
     log_rollover_tick();
 }
-
-void Form1::search_restart_tick() {}
 
 void Form1::Timer3_Timer()
 {
