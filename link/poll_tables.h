@@ -130,15 +130,4 @@ struct PollTiming {
 // Intervals of a branch; nullopt stands for the fixed-read branch.
 PollTiming pollTiming(std::optional<PolledPage> branch);
 
-// The fixed read sent with no poll flag set: 40 input registers from 1024
-// for type codes 200, 220, 240, 260 and 280, from 512 for every other code.
-inline constexpr std::uint8_t kFixedReadCount = 40;
-constexpr std::int16_t fixedReadStart(int typeCode)
-{
-    return (typeCode == 200 || typeCode == 220 || typeCode == 240 || typeCode == 260
-            || typeCode == 280)
-               ? 1024
-               : 512;
-}
-
 } // namespace meter_link

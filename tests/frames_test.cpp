@@ -47,8 +47,10 @@ TEST(Frames, RequestLayouts)
         EXPECT_EQ(c.frame.toHex(' '), want.toHex(' ')) << c.expected;
     }
     EXPECT_EQ(readRequest(4, 0, 0).size(), kReadRequestSize);
-    EXPECT_EQ(fixedReadStart(240), 1024);
-    EXPECT_EQ(fixedReadStart(180), 512);
+    for (int code : {200, 220, 240, 260, 280})
+        EXPECT_EQ(fixedReadStart(code), 1024) << code;
+    for (int code : {0, 40, 80, 100, 120, 140, 180, 300})
+        EXPECT_EQ(fixedReadStart(code), 512) << code;
 }
 
 TEST(Frames, WriteMultipleRefusesUnframeableData)

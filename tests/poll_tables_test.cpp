@@ -428,11 +428,6 @@ TEST(PollTimer, TimingAndFixedRead)
         EXPECT_EQ(pollTiming(branch).tickMs, timing.tickMs);
         EXPECT_EQ(pollTiming(branch).watchdogMs, timing.watchdogMs);
     }
-    for (int code : {200, 220, 240, 260, 280})
-        EXPECT_EQ(fixedReadStart(code), 0x0400) << code;
-    for (int code : {0, 40, 80, 100, 120, 140, 180, 300})
-        EXPECT_EQ(fixedReadStart(code), 0x0200) << code;
-    EXPECT_EQ(kFixedReadCount, 0x28);
 }
 
 TEST(Heartbeat, AlternatesWhileSendsSucceedAndStaysWhiteOnFailure)
