@@ -314,10 +314,20 @@ void Form1::wireHandlers()
     // Key filters of the host and port boxes.
     txtHost->installEventFilter(this);
     txtPort->installEventFilter(this);
+    enter_4x_value->installEventFilter(this);
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && watched == enter_4x_value) {
+        // Keys without a character (arrows, Delete, Home...) pass untouched.
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (text.isEmpty())
+            return false;
+        int keyAscii = text.at(0).unicode();
+        enter_4x_value_KeyPress(keyAscii);
+        return keyAscii == 0;
+    }
     if (event->type() == QEvent::KeyPress && (watched == txtHost || watched == txtPort)) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();

@@ -136,12 +136,8 @@ public:
     // True when the last reply is the echo of a function-16 write of two
     // registers at this wire address.
     bool isSettingWriteEcho(uint16_t wireAddress) const;
-    // Installs the value box's key filter and the settings' part of the
-    // watchdog once; the panel's handlers call it before they act.
-    void settingsPanelWiring();
     // A write that could not be handed to the socket.
     void settingsSendFailed();
-    QObject *settings_key_filter = nullptr;
 
     // ---- Slots -------------------------------------------------------
     void All_Combo_disable();

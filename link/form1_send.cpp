@@ -155,6 +155,10 @@ void Form1::Timer4_Timer()
 {
     const int tab = selectedTab();
     st.rx_gather.clear();
+    // A reply that never came ends a long write: a late echo of its first
+    // step must not start the second.
+    st.long_write_step1 = false;
+    long_write_step2_sent = false;
     if (tab == 2) {
         st.update_pending = false;
         Timer4->setEnabled(false);

@@ -7,8 +7,6 @@
 #include "settings/settings_catalogue.h"
 
 #include <QComboBox>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,30 +18,6 @@ const QString kIllegalValueText = QStringLiteral("Exception : 03 Illegal Data Va
 
 // The panel's watchdog for a request of the SEND button.
 constexpr int kSendWatchdogMs = 1300;
-
-// Hands every typed character of the value box to the window's key filter;
-// keys without a character (arrows, Delete, Home...) pass untouched.
-class ValueBoxKeyFilter : public QObject
-{
-public:
-    explicit ValueBoxKeyFilter(Form1 *form) : QObject(form), form_(form) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress || watched != form_->enter_4x_value)
-            return false;
-        const QString text = static_cast<QKeyEvent *>(event)->text();
-        if (text.isEmpty())
-            return false;
-        int keyAscii = text.at(0).unicode();
-        form_->enter_4x_value_KeyPress(keyAscii);
-        return keyAscii == 0;
-    }
-
-private:
-    Form1 *form_;
-};
 
 // Chooses an option by code and runs its handler also when the option was
 // chosen already (setChecked then raises nothing).
@@ -57,23 +31,8 @@ void chooseOption(QRadioButton *option, Form1 *form, void (Form1::*handler)())
 
 } // namespace
 
-void Form1::settingsPanelWiring()
-{
-    if (settings_key_filter)
-        return;
-    settings_key_filter = new ValueBoxKeyFilter(this);
-    enter_4x_value->installEventFilter(settings_key_filter);
-    // A reply that never came ends a long write: a late echo of its first
-    // step must not start the second. Runs after Timer4_Timer.
-    connect(Timer4, &VbTimer::tick, this, [this] {
-        st.long_write_step1 = false;
-        long_write_step2_sent = false;
-    });
-}
-
 void Form1::load_4x_parameters()
 {
-    settingsPanelWiring();
     const QSignalBlocker block(Combo1);
     Combo1->clear();
     for (const settings::SettingEntry &entry : settings::settingsList(st.meter_connected))
@@ -83,7 +42,6 @@ void Form1::load_4x_parameters()
 
 void Form1::read_select_Click()
 {
-    settingsPanelWiring();
     enter_4x_value->setReadOnly(true);
     st.read_4x_pending = true;
     st.write_4x_data = false;
@@ -92,7 +50,6 @@ void Form1::read_select_Click()
 
 void Form1::write_select_Click()
 {
-    settingsPanelWiring();
     st.read_4x_pending = false;
     enter_4x_value->setReadOnly(false);
     st.write_4x_data = true;
@@ -101,7 +58,6 @@ void Form1::write_select_Click()
 
 void Form1::Combo1_Click()
 {
-    settingsPanelWiring();
     const int t = st.meter_connected;
     const int p = Combo1->currentIndex();
 
@@ -156,7 +112,6 @@ void Form1::enter_4x_value_KeyPress(int &KeyAscii)
 
 void Form1::SEND_Click()
 {
-    settingsPanelWiring();
     Timer4->setInterval(kSendWatchdogMs);
     Timer4->setEnabled(true);
     st.read_holding = true;
