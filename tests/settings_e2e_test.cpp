@@ -1,0 +1,85 @@
+// Settings read and written against the test meter, frames as it receives them.
+#include "e2e_fixture.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+using testmeter::Space;
+
+namespace {
+std::vector<uint8_t> hexBytes(const char *text)
+{
+    const QByteArray b = QByteArray::fromHex(text);
+    return std::vector<uint8_t>(b.begin(), b.end());
+}
+} // namespace
+
+class SettingsEndToEnd : public EndToEnd
+{
+protected:
+    void onSettingsTab()
+    {
+        form->selectTab(1);
+        form->selectTab(0);
+        ASSERT_TRUE(waitFor([&] { return socket.state() == SocketControl::State::Connected; }, 3000));
+        meter.clearFrames();
+    }
+    std::vector<uint8_t> lastFrame() const { return meter.frames().back(); }
+};
+
+TEST_F(SettingsEndToEnd, ReadAndWriteOneSetting)
+{
+    meter.setFloat(Space::Holding, 6038, 10.0f);
+    onSettingsTab();
+    form->Combo1->setCurrentIndex(15);
+    form->SEND_Click();
+    ASSERT_TRUE(waitFor([&] { return form->enter_4x_value->text() == "10"; }, 3000));
+    EXPECT_EQ(form->transaction->text(), "Successful transaction");
+    EXPECT_EQ(lastFrame(), hexBytes("000000000006010317960002"));
+
+    form->Combo1->setCurrentIndex(7);
+    form->write_select->setChecked(true);
+    form->enter_4x_value->setText("2");
+    form->SEND_Click();
+    ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 2; }, 3000));
+    EXPECT_EQ(lastFrame(), hexBytes("00000000000B0110178400020440000000"));
+    EXPECT_TRUE(waitFor([&] { return form->transaction->text() == "Successful transaction"; }, 3000));
+    EXPECT_EQ(meter.floatAt(Space::Holding, 6020), 2.0f);
+
+    form->Combo1->setCurrentIndex(1);
+    form->write_select->setChecked(true);
+    form->enter_4x_value->setText("230.5");
+    form->SEND_Click();
+    ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 3; }, 3000));
+    const std::vector<uint8_t> frame = lastFrame();
+    EXPECT_EQ(std::vector<uint8_t>(frame.end() - 4, frame.end()), hexBytes("43668000"));
+    EXPECT_TRUE(waitFor([&] { return meter.floatAt(Space::Holding, 6004) == 230.5f; }, 3000));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(SettingsEndToEnd, EnergyCounterInTwoSteps)
+{
+    meter.setFloat(Space::Holding, 6022, 8.0f);   // eight energy digits
+    onSettingsTab();
+    form->Combo1->setCurrentIndex(153);
+    ASSERT_TRUE(waitFor([&] { return form->st.energy_digits == 8; }, 3000));
+    form->enter_4x_value->setText("99999");
+    form->SEND_Click();
+    ASSERT_TRUE(waitFor([&] { return form->transaction->text() == "Successful transaction"; }, 3000));
+    const auto frames = meter.frames();
+    ASSERT_EQ(frames.size(), 3u);   // limit read, first step, second step
+    EXPECT_EQ(frames[1], hexBytes("00000000000B0110032000020400000001"));
+    EXPECT_EQ(frames[2], hexBytes("00000000000B01100320000204" "0001869F"));
+    EXPECT_EQ(meter.int32At(Space::Holding, 800), 99999);
+}
+
+TEST_F(SettingsEndToEnd, AReadWithoutAnswerReportsTheLostDevice)
+{
+    meter.setSilent(true);
+    onSettingsTab();
+    form->Combo1->setCurrentIndex(15);
+    form->SEND_Click();
+    ASSERT_TRUE(waitFor([&] { return !messages.messages.isEmpty(); }, 3000));
+    EXPECT_EQ(messages.messages[0].title, "Read/Write (4x) Registers");
+    EXPECT_EQ(messages.messages[0].text, "DEVICE DISCONNECTED");
+}
