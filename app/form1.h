@@ -103,12 +103,14 @@ public:
     void heartbeat();
 
     // ---- Pages -------------------------------------------------------
-    void load_3x_VQ440_50();
-    void load_3x_MAX_MIN_OLD_VQ450();
-    void Harmonics_VQ440_50();
-    void Harmonics_VQ440_50_1();
-    void load_long_energy_VQ450();
-    void Tariff_VQ440_50();
+    // Each returns whether its page was laid out.
+    bool load_3x_VQ440_50();
+    bool load_3x_MAX_MIN_OLD_VQ450();
+    bool Harmonics_VQ440_50();
+    bool Harmonics_VQ440_50_1();
+    bool load_long_energy_VQ450();
+    bool Tariff_VQ440_50();
+    bool pageBuilt(bool built, const char *page);
 
     // ---- Settings ----------------------------------------------------
     void load_4x_parameters();

@@ -104,12 +104,9 @@ void Form1::SSTab1_Click(int /*previousTab*/)
     if (st.pages_pending) {
         bool built = true;
         if (t == 260 || t == 280) {
-            load_3x_VQ440_50();
-            load_3x_MAX_MIN_OLD_VQ450();
-            Harmonics_VQ440_50();
-            Harmonics_VQ440_50_1();
-            load_long_energy_VQ450();
-            Tariff_VQ440_50();
+            // A page that fails leaves the build pending for the next change.
+            built = load_3x_VQ440_50() & load_3x_MAX_MIN_OLD_VQ450() & Harmonics_VQ440_50()
+                    & Harmonics_VQ440_50_1() & load_long_energy_VQ450() & Tariff_VQ440_50();
         } else {
             // Only the two models the dialog offers have pages.
             built = false;

@@ -254,3 +254,20 @@ TEST(Form2Listener, ShowsAcceptedConnectionsAndText)
     peer.write("hello");
     QTRY_VERIFY_WITH_TIMEOUT(listener.txtStatus->toPlainText().contains("hello"), 2000);
 }
+
+TEST_F(Shell, APageThatCannotBeLaidOutIsReportedAndRetried)
+{
+    // The second half of the harmonics page needs the first half.
+    EXPECT_FALSE(form->Harmonics_VQ440_50_1());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(form->isVisible() || form->form7()->isVisible());
+
+    chooseModel(1);
+    form->selectTab(1);
+    EXPECT_FALSE(st().pages_pending);
+    EXPECT_EQ(form->ListView3->topLevelItemCount(), 130);
+    // A further build attempt doubles nothing.
+    EXPECT_TRUE(form->load_3x_VQ440_50());
+    EXPECT_EQ(form->ListView1->topLevelItemCount(), 60);
+    EXPECT_EQ(form->ListView1->columnCount(), 11);
+}
