@@ -149,6 +149,16 @@ public:
     void Enaable_ALL_Combo_display_para_type();
     void read_Click();
     void write1_Click();
+    // Slot parameter list builders of the type codes with fixed lists. Each
+    // fills Combo2..Combo21 (slot k's list is Combo[k + 1]) and selects no
+    // entry; the ones that empty do so for all twenty lists first.
+    void load_user_assignable_register();          // 40, 80: empties and fills all twenty
+    void load_user_assignable_register_NewHN();    // 140, 180: empties and fills all twenty
+    void load_user_assignable_register_1();        // 100: empties and fills all twenty
+    void load_user_assignable_register_2();        // 120: empties all twenty, fills slots 1-10
+    void load_user_assignable_register_3();        // 120: appends to slots 11-20
+    void load_user_assignable_register_VQ4XX_1();  // 200-240: empties all twenty, fills slots 1-10
+    void load_user_assignable_register_VQ4XX_2();  // 200-240: appends to slots 11-20
 
     // ---- Network module ----------------------------------------------
     void device_list_columns();
