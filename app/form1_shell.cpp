@@ -115,8 +115,35 @@ void Form1::SSTab1_Click(int /*previousTab*/)
             st.pages_pending = false;
     }
 
-    if (t == 260 || t == 280)
+    switch (t) {
+    case 40: case 80:
+        load_user_assignable_register();
+        All_Combo_disable();
+        break;
+    case 100:
+        load_user_assignable_register_1();
+        All_Combo_disable();
+        break;
+    case 120:
+        load_user_assignable_register_2();
+        load_user_assignable_register_3();
+        All_Combo_disable();
+        break;
+    case 140: case 180:
+        load_user_assignable_register_NewHN();
+        All_Combo_disable();
+        break;
+    case 200: case 220: case 240:
+        load_user_assignable_register_VQ4XX_1();
+        load_user_assignable_register_VQ4XX_2();
+        All_Combo_disable();
+        break;
+    case 260: case 280:
         All_Combo_display_para_type();
+        break;
+    default:
+        break;
+    }
 
     const QString model = meterModelText();
     if (!model.isEmpty())
