@@ -109,6 +109,13 @@ public:
     void Harmonics_VQ440_50_1();
     void load_long_energy_VQ450();
     void Tariff_VQ440_50();
+    void load_3x();             // 40, 80
+    void load_3x_New_HN();      // 140, 180
+    void load_3x_1();           // 100
+    void load_3x_2();           // 120
+    void load_3x_VQ4XX();       // 200, 220, 240
+    void load_Ind_Har();        // 200, 220, 240
+    void load_long_energy();    // 200, 220, 240
 
     // ---- Settings ----------------------------------------------------
     void load_4x_parameters();
