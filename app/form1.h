@@ -110,6 +110,13 @@ public:
     bool Harmonics_VQ440_50_1();
     bool load_long_energy_VQ450();
     bool Tariff_VQ440_50();
+    bool load_3x();             // 40, 80
+    bool load_3x_New_HN();      // 140, 180
+    bool load_3x_1();           // 100
+    bool load_3x_2();           // 120
+    bool load_3x_VQ4XX();       // 200, 220, 240
+    bool load_Ind_Har();        // 200, 220, 240
+    bool load_long_energy();    // 200, 220, 240
     bool pageBuilt(bool built, const char *page);
 
     // ---- Settings ----------------------------------------------------

@@ -107,8 +107,18 @@ void Form1::SSTab1_Click(int /*previousTab*/)
             // A page that fails leaves the build pending for the next change.
             built = load_3x_VQ440_50() & load_3x_MAX_MIN_OLD_VQ450() & Harmonics_VQ440_50()
                     & Harmonics_VQ440_50_1() & load_long_energy_VQ450() & Tariff_VQ440_50();
+        } else if (t == 40 || t == 80) {
+            built = load_3x();
+        } else if (t == 100) {
+            built = load_3x_1();
+        } else if (t == 120) {
+            built = load_3x_2();
+        } else if (t == 140 || t == 180) {
+            built = load_3x_New_HN();
+        } else if (t == 200 || t == 220 || t == 240) {
+            built = load_3x_VQ4XX() & load_Ind_Har() & load_long_energy();
         } else {
-            // Only the two models the dialog offers have pages.
+            // A type code without pages: they stay pending.
             built = false;
         }
         if (built)

@@ -31,3 +31,11 @@ constexpr int countNames(const std::string_view (&names)[N], std::string_view na
 extern const CatalogueEntry k3xEntries_VQ440_50[173];
 extern const std::string_view kMaxMinOldNames_VQ450[180];
 extern const std::string_view kLongEnergyNames_VQ450[160];
+
+// Type codes 40 to 240.
+extern const CatalogueEntry k3xEntries_40_80[69];
+extern const CatalogueEntry k3xEntries_140_180[80];
+extern const CatalogueEntry k3xEntries_100[135];
+extern const CatalogueEntry k3xEntries_120[135];
+extern const CatalogueEntry k3xEntries_VQ4XX[184];
+extern const CatalogueEntry kLongEnergyEntries_VQ4XX[34];

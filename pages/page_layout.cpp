@@ -137,3 +137,35 @@ bool build_Tariff_VQ440_50(QTreeWidget *list)
     addPageColumns(list, kTariffColumns_VQ440_50);
     return layoutPage(list, page_catalogue_Tariff_VQ440_50(), true);
 }
+
+// ---------------------------------------------------------------------------
+// Type codes 40 to 240
+
+namespace {
+
+bool buildThreeGroupPage(QTreeWidget *list, const PageCatalogue &catalogue)
+{
+    if (!list)
+        return false;
+    addPageColumns(list, kThreeGroupColumns_40_240);
+    return layoutPage(list, catalogue, true);
+}
+
+} // namespace
+
+bool build_3x(QTreeWidget *list) { return buildThreeGroupPage(list, page_catalogue_3x_40_80()); }
+bool build_3x_New_HN(QTreeWidget *list) { return buildThreeGroupPage(list, page_catalogue_3x_New_HN()); }
+bool build_3x_1(QTreeWidget *list) { return buildThreeGroupPage(list, page_catalogue_3x_1()); }
+bool build_3x_2(QTreeWidget *list) { return buildThreeGroupPage(list, page_catalogue_3x_2()); }
+bool build_3x_VQ4XX(QTreeWidget *list) { return buildThreeGroupPage(list, page_catalogue_3x_VQ4XX()); }
+bool build_Ind_Har(QTreeWidget *list) { return buildThreeGroupPage(list, page_catalogue_Ind_Har()); }
+
+bool build_long_energy(QTreeWidget *list, QTreeWidget *maxMinOld)
+{
+    if (!list)
+        return false;
+    addPageColumns(list, kLongEnergyColumns_VQ4XX);
+    if (maxMinOld)
+        maxMinOld->clear();
+    return layoutPage(list, page_catalogue_long_energy(), true);
+}

@@ -65,3 +65,27 @@ bool build_Harmonics_VQ440_50_1(QTreeWidget *list);
 bool build_long_energy_VQ450(QTreeWidget *list);
 // Tariff page (ListView6): eight columns, clear, rows 1-50.
 bool build_Tariff_VQ440_50(QTreeWidget *list);
+
+// ---------------------------------------------------------------------------
+// Page builders of type codes 40 to 240: columns, clear, every row of the
+// catalogue. Each returns true when the page is laid out, false (nothing
+// written) for a null list. After a true result the caller closes the poll
+// gate (poll_enabled = False), as each of these pages does at its end.
+
+// 3x page of type codes 40/80 (ListView1): 11 columns, 27 rows.
+bool build_3x(QTreeWidget *list);
+// 3x page of type codes 140/180 (ListView1): 11 columns, 27 rows.
+bool build_3x_New_HN(QTreeWidget *list);
+// 3x page of type code 100 (ListView1): 11 columns, 50 rows.
+bool build_3x_1(QTreeWidget *list);
+// 3x page of type code 120 (ListView1): 11 columns, 50 rows.
+bool build_3x_2(QTreeWidget *list);
+// 3x page of type codes 200/220/240 (ListView1): 11 columns, 70 rows.
+bool build_3x_VQ4XX(QTreeWidget *list);
+// Individual-harmonics page of 200/220/240 (ListView3): 11 columns, 62 rows.
+bool build_Ind_Har(QTreeWidget *list);
+// Long-format energy page of 200/220/240 (ListView4): 8 columns, 20 rows.
+// Between the column set-up and the clear of its own list it empties the
+// items of maxMinOld (ListView5, the min/max/old page, which these type
+// codes do not lay out), when one is given.
+bool build_long_energy(QTreeWidget *list, QTreeWidget *maxMinOld = nullptr);

@@ -271,3 +271,34 @@ TEST_F(Shell, APageThatCannotBeLaidOutIsReportedAndRetried)
     EXPECT_EQ(form->ListView1->topLevelItemCount(), 60);
     EXPECT_EQ(form->ListView1->columnCount(), 11);
 }
+
+TEST_F(Shell, DispatcherBuildsThePagesAndListsOfEveryFamily)
+{
+    struct Case { int code; const char *model; int rows3x; int slotEntries; bool harmonics; };
+    const Case cases[] = {{40, "LED", 27, 69, false},         {80, "LCD", 27, 69, false},
+                          {100, "DK 7XX", 50, 110, false},    {120, "DK 8XX", 50, 134, false},
+                          {140, "LED version > 30.xx", 27, 80, false},
+                          {200, "VQ 420/30", 70, 137, true},  {240, "HQ LCD", 70, 137, true}};
+    for (const Case &c : cases) {
+        form = std::make_unique<Form1>(env);
+        form->Form_Load();
+        st().meter_connected = int16_t(c.code);
+        form->selectTab(1);
+        EXPECT_FALSE(st().pages_pending) << c.code;
+        EXPECT_FALSE(st().poll_enabled) << c.code;
+        EXPECT_EQ(form->txtmtr->text(), c.model) << c.code;
+        EXPECT_EQ(form->ListView1->topLevelItemCount(), c.rows3x) << c.code;
+        EXPECT_EQ(form->ListView3->topLevelItemCount() > 0, c.harmonics) << c.code;
+        for (int k : {1, 10, 11, 20}) {
+            EXPECT_EQ(form->slotParameterList(k)->count(), c.slotEntries) << c.code << " slot " << k;
+            EXPECT_TRUE(form->slotTypeList(k)->isHidden()) << c.code;
+        }
+    }
+    // A code without pages leaves them pending.
+    form = std::make_unique<Form1>(env);
+    form->Form_Load();
+    st().meter_connected = 250;
+    form->selectTab(1);
+    EXPECT_TRUE(st().pages_pending);
+    EXPECT_EQ(form->txtmtr->text(), " ");
+}

@@ -1,0 +1,85 @@
+// The 3x page of type codes 40 and 80: 27 rows, three groups, 69 entries in
+// column-major order, one entry a line. Rows 16 to 27 of group 3 stay empty.
+#include "pages/catalogue_tables.h"
+
+#include <iterator>
+
+constexpr CatalogueEntry k3xEntries_40_80[] = {
+    // group 1, rows 1 to 27
+    {"30001", "Volts1"},
+    {"30003", "Volts2"},
+    {"30005", "Volts3"},
+    {"30007", "Current1"},
+    {"30009", "Current2"},
+    {"30011", "Current3"},
+    {"30013", "Watt1"},
+    {"30015", "Watt2"},
+    {"30017", "Watt3"},
+    {"30019", "VA1"},
+    {"30021", "VA2"},
+    {"30023", "VA3"},
+    {"30025", "VAR1"},
+    {"30027", "VAR2"},
+    {"30029", "VAR3"},
+    {"30031", "PF1"},
+    {"30033", "PF2"},
+    {"30035", "PF3"},
+    {"30037", "Phase Angle1"},
+    {"30039", "Phase Angle2"},
+    {"30041", "Phase Angle3"},
+    {"30043", "Volts Ave"},
+    {"30045", "Volts Sum"},
+    {"30047", "Current Ave"},
+    {"30049", "Current Sum"},
+    {"30051", "Watts Ave"},
+    {"30053", "Watts Sum"},
+    // group 2, rows 1 to 27
+    {"30055", "VA Ave"},
+    {"30057", "VA Sum"},
+    {"30059", "VAr Ave"},
+    {"30061", "VAr Sum"},
+    {"30063", "PF Ave"},
+    {"30065", "PF Sum"},
+    {"30067", "Phase Angle Ave"},
+    {"30069", "Phase Angle Sum"},
+    {"30071", "Freq"},
+    {"30073", "Active Energy Import"},
+    {"30075", "Active Energy Export"},
+    {"30077", "ReActive Energy Import"},
+    {"30079", "ReActive Energy Export"},
+    {"30081", "Apparent Energy"},
+    {"30083", "Ah"},
+    {"30085", "W Dem.(Imp.)"},
+    {"30087", "W Max Dem.(Imp.)"},
+    {"30089", "W Dem.(Exp.)"},
+    {"30091", "W Max Dem.(Exp.)"},
+    {"30101", "VA Demand"},
+    {"30103", "VA Max Demand"},
+    {"30105", "A Demand"},
+    {"30107", "A Max Demand"},
+    {"30133", "Volts Ave Max"},
+    {"30135", "Volts Ave Min"},
+    {"30141", "Current Ave Max"},
+    {"30143", "Current Ave Min"},
+    // group 3, rows 1 to 15
+    {"30201", "VL 1-2 (Cal.)"},
+    {"30203", "VL 2-3 (Cal.)"},
+    {"30205", "VL 3-1 (Cal.)"},
+    {"30207", "V1 THD(%)"},
+    {"30209", "V2 THD(%)"},
+    {"30211", "V3 THD(%)"},
+    {"30213", "I1 THD(%)"},
+    {"30215", "I2 THD(%)"},
+    {"30217", "I3 THD(%)"},
+    {"30219", "Sys. Volt THD(%)"},
+    {"30221", "Sys. Curr. THD(%)"},
+    {"30225", "I neutral"},
+    {"30227", "Run Hour"},
+    {"30229", "On Hour"},
+    {"30231", "No. Of Interrupts"},
+};
+
+static_assert(std::size(k3xEntries_40_80) == 69);
+static_assert(countNames(k3xEntries_40_80, "-") == 0);
+static_assert(k3xEntries_40_80[0].name == "Volts1");
+static_assert(k3xEntries_40_80[68].name == "No. Of Interrupts");
