@@ -3,6 +3,7 @@
 #include "app/form1.h"
 
 #include "app/dialogs.h"
+#include "netmodule/password_dialogs.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -114,6 +115,8 @@ Form1::Form1(const Form1Environment &env, QWidget *parent)
     form5_ = new Form5(this);
     form6_ = new Form6(this);
     form7_ = new Form7(this);
+    form3_ = new Form3(this);
+    form4_ = new Form4(this);
 
     wireHandlers();
 }
@@ -124,6 +127,8 @@ Form1::~Form1()
     delete form5_;
     delete form6_;
     delete form7_;
+    delete form3_;
+    delete form4_;
 }
 
 void Form1::buildTopBar(QWidget *central)
@@ -224,8 +229,9 @@ void Form1::buildSearchPage(QWidget *page)
         subnet_mask_byte[i] = textBox(f, QStringLiteral("subnet_mask_byte_%1").arg(i), x, 65, 45);
         default_gateway_byte[i] = textBox(f, QStringLiteral("default_gateway_byte_%1").arg(i), x, 100, 45);
     }
+    // At most 8 characters from the keyboard (wireSearchPage); the
+    // read-back may put a longer name there.
     hostname = textBox(f, QStringLiteral("hostname"), 140, 135, 200);
-    hostname->setMaxLength(8);
     server_port = textBox(f, QStringLiteral("server_port"), 140, 170, 100);
     update = button(f, QStringLiteral("update"), QStringLiteral("UPDATE"), 10, 215, 120);
     Command5 = button(f, QStringLiteral("Command5"), QStringLiteral("FACTORY DEFAULT SETTING"), 150, 215, 220);
@@ -279,6 +285,7 @@ QLineEdit *Form1::slotValueBox(int slot) const
 
 void Form1::wireHandlers()
 {
+    wireSearchPage();   // first: it watches the search page being left
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) {
         if (tabGuard_)
             return;
@@ -362,7 +369,9 @@ void Form1::setTabAvailable(int tab, bool available)
     // Making the shown tab unavailable must not move the selection.
     const int current = SSTab1->currentIndex();
     tabGuard_ = true;
-    SSTab1->setTabEnabled(tab, available);
+    // Only the tab is switched: the page of a shown tab stays usable (the
+    // search page is switched off while a module is configured on it).
+    SSTab1->tabBar()->setTabEnabled(tab, available);
     if (SSTab1->currentIndex() != current)
         SSTab1->setCurrentIndex(current);
     tabGuard_ = false;

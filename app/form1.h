@@ -30,6 +30,8 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class Form2;
+class Form3;
+class Form4;
 class Form5;
 class Form6;
 class Form7;
@@ -176,6 +178,21 @@ public:
     void Timer2_Timer();
     void Timer3_Timer();
     void Timer6_Timer();
+    void Command5_Click();
+    void update_Click();
+    // True when one of the fourteen network-parameter boxes is empty.
+    bool check_network_parameter() const;
+    // Key filter and range check of the thirteen numeric network boxes
+    // (the IP-address, subnet-mask and default-gateway octets and
+    // server_port). A key code set to 0 is dropped.
+    void network_box_KeyPress(QLineEdit *box, int &KeyAscii);
+    void network_box_Change(QLineEdit *box);
+    // The search page was left for another tab: an UPDATE or network write
+    // still under way ends, and its dialogs close.
+    void search_page_left();
+    // Hides the password dialogs without running their close steps
+    // (shutdown).
+    void hide_network_dialogs();
 
     // ---- Data log ----------------------------------------------------
     // Every entry point does nothing to a workbook when none is open.
@@ -282,6 +299,8 @@ public:
 
     // Other windows.
     Form2 *form2() const { return form2_; }
+    Form3 *form3() const { return form3_; }
+    Form4 *form4() const { return form4_; }
     Form5 *form5() const { return form5_; }
     Form6 *form6() const { return form6_; }
     Form7 *form7() const { return form7_; }
@@ -325,7 +344,10 @@ private:
     void update_step();
     void password_answer_step(uint8_t function);
     void network_echo_step();
-    void write_network_parameters();
+    // Sends the block of the boxes; false when nothing went out.
+    bool write_network_parameters();
+    void wireSearchPage();
+    void end_network_flow();
     void show_password_window();
     void show_authentication_failed();
     void hide_authentication_failed();
@@ -352,6 +374,8 @@ private:
     MessageSink *messages_ = nullptr;
     const Clock *clock_ = nullptr;
     Form2 *form2_ = nullptr;
+    Form3 *form3_ = nullptr;
+    Form4 *form4_ = nullptr;
     Form5 *form5_ = nullptr;
     Form6 *form6_ = nullptr;
     Form7 *form7_ = nullptr;

@@ -408,6 +408,7 @@ void Form1::Form_Unload(int &cancel)
     form2_->close();
     form5_->hide();
     form6_->hide();
+    hide_network_dialogs();
     for (VbTimer *t : {Timer1, Timer2, Timer3, Timer4, Timer5})
         t->setEnabled(false);
     if (!cancel && !unloaded_) {

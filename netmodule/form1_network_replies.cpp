@@ -1,37 +1,31 @@
 // The answers of an Ethernet module during UPDATE and the network write.
-#include "app/dialogs.h"
 #include "app/form1.h"
+#include "link/codecs.h"
 #include "link/frames.h"
+#include "netmodule/network_block.h"
 
 #include <QGroupBox>
 #include <QTreeWidget>
 
-namespace {
-int networkBlockAddress(int typeCode)
-{
-    switch (typeCode) {
-    case 40: return 80;
-    case 80: return 106;
-    case 100: case 120: return 134;
-    case 140: case 180: return 170;
-    case 200: case 220: case 240: return 6356;
-    case 260: case 280: return 6714;
-    default: return -1;
-    }
-}
-} // namespace
+#include <optional>
 
 void Form1::update_step()
 {
-    if (st.decoded_double == 0) {
+    // The password setting's value, from this reply's own bytes; a reply
+    // without a whole value ends the attempt like any other value.
+    std::optional<double> value;
+    if (st.receive_count >= 13 && st.receive_buffer[8] >= 4)
+        value = wire::IEEE32toDouble(st.receive_buffer[9], st.receive_buffer[10], st.receive_buffer[11],
+                                     st.receive_buffer[12]);
+    if (value == 0.0) {
         show_password_window();
         password_check->hide();
     }
-    if (st.decoded_double == 1) {
-        write_network_parameters();
+    if (value == 1.0) {
+        const bool sent = write_network_parameters();
         network_parameter_window->setEnabled(true);
         ListView2->setEnabled(true);
-        st.search_restart_pending = true;
+        st.search_restart_pending = sent;
     }
     st.update_pending = false;
 }
@@ -39,8 +33,7 @@ void Form1::update_step()
 void Form1::password_answer_step(uint8_t function)
 {
     if (function == wire::kWriteMultipleRegisters) {
-        write_network_parameters();
-        st.search_restart_pending = true;
+        st.search_restart_pending = write_network_parameters();
         hide_authentication_failed();
         network_parameter_window->setEnabled(true);
         ListView2->setEnabled(true);
@@ -53,10 +46,8 @@ void Form1::password_answer_step(uint8_t function)
 
 void Form1::network_echo_step()
 {
-    if (st.receive_count < 10)
-        return;
-    const int echoed = 256 * st.receive_buffer[8] + st.receive_buffer[9];
-    if (echoed == networkBlockAddress(st.meter_connected)) {
+    const auto start = netmodule::networkBlockAddress(st.meter_connected);
+    if (start && netmodule::isNetworkWriteEcho(st.receive_buffer.data(), st.receive_count, *start)) {
         sockMain->close();
         st.network_write_pending = false;
     }

@@ -2,6 +2,9 @@
 #include "app/form1.h"
 
 #include "app/dialogs.h"
+#include "link/frames.h"
+#include "netmodule/network_block.h"
+#include "netmodule/password_dialogs.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -40,6 +43,7 @@ void Form1::Command7_Click()
     st.search_mode = false;
     st.text_reply_pending = false;
     st.devices_found = 0;
+    end_network_flow();
     SSTab1_Click(2);
 }
 
@@ -55,7 +59,7 @@ void Form1::search_start_by_timer()
     st.search_mode = true;
     Timer2->setEnabled(false);
     clearNetworkBoxes();
-    st.network_write_pending = false;
+    end_network_flow();
     sockMain->close();
     send_query(0, 0);
 }
@@ -64,6 +68,8 @@ void Form1::ListView2_ItemClick(QTreeWidgetItem *item)
 {
     if (selectedTab() != 2 || !item)
         return;
+    // A module chosen now ends whatever was under way with the last one.
+    end_network_flow();
     st.read_net_params_pending = true;
     st.read_holding = true;
     txtHost->setText(item->text(0));
@@ -112,21 +118,55 @@ void Form1::Timer6_Timer()
 {
     Timer6->setEnabled(false);
     st.length = 0;
-    int address = -1;
-    switch (st.meter_connected) {
-    case 40: address = 80; break;
-    case 80: address = 106; break;
-    case 100: case 120: address = 134; break;
-    case 140: case 180: address = 170; break;
-    case 200: case 220: case 240: address = 6356; break;
-    case 260: case 280: address = 6714; break;
-    default: break;
-    }
-    if (address >= 0)
-        send_query(address, 14);
+    if (const auto address = netmodule::networkBlockAddress(st.meter_connected))
+        send_query(*address, netmodule::kBlockReadCount);
 }
 
-void Form1::write_network_parameters() {}
-void Form1::show_password_window() {}
-void Form1::show_authentication_failed() {}
-void Form1::hide_authentication_failed() {}
+bool Form1::write_network_parameters()
+{
+    st.read_holding = true;
+    // The boxes hold checked numbers; one that does not (emptied while the
+    // password was asked for) stops the write before anything goes out.
+    netmodule::NetworkParameters p;
+    bool usable = true;
+    const auto octets = [&](const std::array<QLineEdit *, 5> &boxes, std::array<uint8_t, 4> &into) {
+        for (int i = 1; i <= 4; ++i) {
+            const auto v = netmodule::boxValue(boxes[i]->text(), netmodule::kOctetRange);
+            usable = usable && v.has_value();
+            into[i - 1] = uint8_t(v.value_or(0));
+        }
+    };
+    octets(ip_address_byte, p.ip);
+    octets(subnet_mask_byte, p.mask);
+    octets(default_gateway_byte, p.gateway);
+    const auto port = netmodule::boxValue(server_port->text(), netmodule::kPortRange);
+    usable = usable && port.has_value();
+    p.port = uint16_t(port.value_or(0));
+    p.hostName = hostname->text();
+    const auto start = netmodule::networkBlockAddress(st.meter_connected);
+
+    if (!usable || !start || !sendFrame(netmodule::networkWriteFrame(*start, p))) {
+        st.read_holding = false;
+        error_in_scan->show();
+        error_in_scan->setText(QStringLiteral("ERROR IN TRANSMISSION"));
+        return false;
+    }
+    st.network_write_pending = true;
+    return true;
+}
+
+void Form1::show_password_window()
+{
+    if (!form3_->isLoaded())
+        form3_->Form_Load();
+    form3_->show();
+    form3_->raise();
+}
+
+void Form1::show_authentication_failed()
+{
+    form4_->show();
+    form4_->raise();
+}
+
+void Form1::hide_authentication_failed() { form4_->hide(); }

@@ -1,0 +1,206 @@
+// The network-parameter editor of the search page: the key filter and range
+// check of the numeric boxes, the host-name limit, the blank check, UPDATE,
+// and the end of a module transaction when the search page is left.
+#include "app/form1.h"
+#include "netmodule/network_block.h"
+#include "netmodule/password_dialogs.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+// The watchdog of the password read that UPDATE starts.
+constexpr int kUpdateWatchdogMs = 1100;
+constexpr int kHostNameKeyboardLimit = 8;
+
+QString text(const char *latin1) { return QString::fromLatin1(latin1); }
+
+// Hands the character keys of the numeric boxes to their key handler.
+class NetworkBoxKeys : public QObject
+{
+public:
+    explicit NetworkBoxKeys(Form1 *form) : QObject(form), form_(form) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        if (!box || event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString keyText = key->text();
+        // Navigation keys, Tab and shortcuts pass untouched; a pasted text
+        // meets the change check instead.
+        if (keyText.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        int keyAscii = key->key() == Qt::Key_Backspace ? 8 : keyText.at(0).unicode();
+        form_->network_box_KeyPress(box, keyAscii);
+        return keyAscii == 0;
+    }
+
+private:
+    Form1 *form_;
+};
+
+// The host-name box takes at most eight characters from the keyboard (typed
+// or pasted); a longer name written by the program stays and can be
+// shortened, but not lengthened by the operator.
+class HostNameLimit : public QObject
+{
+public:
+    explicit HostNameLimit(QLineEdit *box) : QObject(box), box_(box)
+    {
+        // An operator's edit raises textEdited before textChanged, so the
+        // text kept here is still the one before the edit.
+        connect(box, &QLineEdit::textEdited, this, [this](const QString &edited) {
+            if (edited.size() > kHostNameKeyboardLimit && edited.size() > kept_.size())
+                box_->setText(kept_);
+        });
+        connect(box, &QLineEdit::textChanged, this, [this] { kept_ = box_->text(); });
+    }
+
+private:
+    QLineEdit *box_;
+    QString kept_;
+};
+
+} // namespace
+
+void Form1::wireSearchPage()
+{
+    // Connected before the tab dispatcher, so that the page left is still
+    // known here.
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!tabGuard_ && lastTab_ == 2 && index != 2)
+            search_page_left();
+    });
+    connect(update, &QPushButton::clicked, this, [this] { update_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+
+    auto *keys = new NetworkBoxKeys(this);
+    for (auto *boxes : {&ip_address_byte, &subnet_mask_byte, &default_gateway_byte})
+        for (int i = 1; i <= 4; ++i) {
+            QLineEdit *box = (*boxes)[i];
+            box->installEventFilter(keys);
+            connect(box, &QLineEdit::textChanged, this, [this, box] { network_box_Change(box); });
+        }
+    server_port->installEventFilter(keys);
+    connect(server_port, &QLineEdit::textChanged, this, [this] { network_box_Change(server_port); });
+
+    new HostNameLimit(hostname);
+}
+
+void Form1::Command5_Click()
+{
+    // FACTORY DEFAULT SETTING has no function.
+}
+
+bool Form1::check_network_parameter() const
+{
+    for (const auto *boxes : {&ip_address_byte, &subnet_mask_byte, &default_gateway_byte})
+        for (int i = 1; i <= 4; ++i)
+            if ((*boxes)[i]->text().isEmpty())
+                return true;
+    return server_port->text().isEmpty() || hostname->text().isEmpty();
+}
+
+void Form1::network_box_KeyPress(QLineEdit *, int &KeyAscii)
+{
+    if (KeyAscii >= '0' && KeyAscii <= '9') {
+        transaction->setText(QString());
+    } else if (KeyAscii == 8) {
+        // accepted as it is
+    } else {
+        KeyAscii = 0;
+        transaction->setText(text(netmodule::kNumericOnlyText));
+        messages().show(text(netmodule::kNetworkTitle), text(netmodule::kNumericOnlyText));
+    }
+}
+
+void Form1::network_box_Change(QLineEdit *box)
+{
+    const netmodule::BoxRange &range = box == ip_address_byte[4] ? netmodule::kLastIpOctetRange
+                                       : box == server_port      ? netmodule::kPortRange
+                                                                 : netmodule::kOctetRange;
+    const netmodule::RangeVerdict verdict = netmodule::checkBoxText(box->text(), range);
+    switch (verdict.kind) {
+    case netmodule::RangeVerdict::Nothing:
+        return;
+    case netmodule::RangeVerdict::Shorten:
+        // The shorter text is checked again (nested) before this warning.
+        box->setText(verdict.replacement);
+        messages().show(text(netmodule::kNetworkTitle), text(range.warning));
+        return;
+    case netmodule::RangeVerdict::NotANumber:
+        box->setText(QString());
+        messages().show(text(netmodule::kNetworkTitle), text(netmodule::kNumericOnlyText));
+        return;
+    case netmodule::RangeVerdict::TooLarge:
+        box->setText(QString());
+        messages().show(text(netmodule::kNetworkTitle), text(range.warning));
+        return;
+    }
+}
+
+void Form1::update_Click()
+{
+    st.poll_3x_page = true;
+    if (check_network_parameter()) {
+        messages().show(text(netmodule::kNetworkTitle), text(netmodule::kBlankText));
+        return;
+    }
+    // A new attempt: nothing of an earlier one is still awaited.
+    st.password_check_network = false;
+    st.network_write_pending = false;
+    st.search_restart_pending = false;
+    st.read_net_params_pending = false;
+
+    Timer4->setInterval(kUpdateWatchdogMs);
+    Timer4->setEnabled(true);
+    st.search_mode = false;
+    password_check->hide();
+    // The dialog shows the module this UPDATE is for.
+    form3_->Form_Load();
+
+    sockMain->close();
+    st.connection_established = false;
+    sockMain->setProtocol(SocketControl::Protocol::Tcp);
+    connectToHostBoxes();   // a host or port it can't use gives a failed send
+    st.connection_established = true;
+    st.read_holding = true;
+    st.read_4x_pending = true;
+    // The password setting is read, whatever mode the settings page is in.
+    st.write_4x_data = false;
+    st.update_pending = true;
+    st.search_mode = false;
+
+    network_parameter_window->setEnabled(false);
+    ListView2->setEnabled(false);
+    Timer1->setEnabled(true);
+}
+
+void Form1::end_network_flow()
+{
+    st.update_pending = false;
+    st.password_check_network = false;
+    st.network_write_pending = false;
+    st.search_restart_pending = false;
+    hide_network_dialogs();
+}
+
+void Form1::search_page_left() { end_network_flow(); }
+
+void Form1::hide_network_dialogs()
+{
+    if (form3_) {
+        form3_->form3_password->clear();
+        form3_->hide();
+    }
+    if (form4_)
+        form4_->hide();
+}
