@@ -14,7 +14,8 @@ QString text(std::string_view s)
 
 QString label(int value) { return QString::number(value); }
 
-// Label of the tariff counter block: entry e (1-based) of the tariff names.
+// The tariff name (tariffEntryName, 1-based) of a row of the tariff counter
+// block, rows 125 to 220.
 int tariffEntryOfRow(int row) { return row - 124; }
 
 // A row with the labels of the page and the given names; a group whose

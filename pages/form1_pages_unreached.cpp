@@ -28,12 +28,12 @@ bool allInOneRowsBuilt(Form1 &form, const PageRows &rows)
     const int first = rows.empty() ? 0 : rows.front().row;
     const int last = rows.empty() ? 0 : rows.back().row;
     form.messages().show(QStringLiteral("Read Only (3x) Register"),
-                    QStringLiteral("Rows %1 to %2 of the all-in-one 3x page need the %3 rows before "
-                                   "them; the list holds %4.")
-                        .arg(first)
-                        .arg(last)
-                        .arg(first - 1)
-                        .arg(list ? list->topLevelItemCount() : 0));
+                         QStringLiteral("Rows %1 to %2 of the all-in-one 3x page need the %3 rows "
+                                        "before them; the list holds %4.")
+                             .arg(first)
+                             .arg(last)
+                             .arg(first - 1)
+                             .arg(list ? list->topLevelItemCount() : 0));
     return false;
 }
 
