@@ -121,6 +121,21 @@ public:
     bool load_long_energy();    // 200, 220, 240
     bool pageBuilt(bool built, const char *page);
 
+    // ---- Pages: builders that no tab or handler runs --------------------
+    // Each returns whether its rows were laid out; a list without the rows
+    // before the builder's first row is reported and left as it was.
+    // The 3x page of type codes 200/220/240 once more (as load_3x_VQ4XX),
+    // whatever the type code; closes the poll gate.
+    bool load_3x_VQ440_50_1();
+    // The all-in-one 3x page of type codes 260/280 (pages/all_in_one_page.h),
+    // first version: rows 91-180 (by the type code), 181-240, 241-387.
+    bool load_3x_VQ440_50_2();
+    bool load_3x_VQ440_50_3();
+    bool load_3x_VQ440_50_4();
+    // Its second version: rows 150-250, 251-387.
+    bool load_3x_VQ440_1();
+    bool load_3x_VQ440_2();
+
     // ---- Settings ----------------------------------------------------
     void load_4x_parameters();
     void read_select_Click();
@@ -168,6 +183,26 @@ public:
     void load_user_assignable_register_3();        // 120: appends to slots 11-20
     void load_user_assignable_register_VQ4XX_1();  // 200-240: empties all twenty, fills slots 1-10
     void load_user_assignable_register_VQ4XX_2();  // 200-240: appends to slots 11-20
+
+    // ---- Slots: list builders, maps and a setter that nothing calls -----
+    // The 260/280 "Normal 3x parameter" list into slot 1's list: always
+    // empties it, refills it when u1 is 1.
+    void load_Combo_normal_3X_VQ450(uint8_t u1);
+    // Appends the same list to the lists of slots 13 to 20.
+    void load__VQ450_1();
+    // Address-to-position maps (slots/combo_address_maps.h): the position of
+    // the entry with wire address u1 in the family's slot list, 0 for an
+    // address that is none of them. A hit sets display_row, then
+    // display_column, to the register's value cell on the family's 3x page.
+    uint8_t get_3x_combo_address(uint8_t u1);           // 40, 80
+    uint8_t get_3x_combo_address_NewHN(uint8_t u1);     // 140, 180
+    int16_t get_3x_combo_address_1(int16_t u1);         // 100
+    int16_t get_3x_combo_address_2(int16_t u1);         // 120
+    int16_t get_3x_combo_address_VQXX(int16_t u1);      // 200, 220, 240
+    int16_t get_3x_combo_address_VQ450(int16_t u1);     // 260, 280
+    // Selects entry combo_value of slot x1 + 1's parameter list (x1 0-19);
+    // a list without that entry, or x1 from 20, is left as it is. Returns 0.
+    uint8_t combo_assignement(uint8_t x1);
 
     // ---- Network module ----------------------------------------------
     void device_list_columns();
