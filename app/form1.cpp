@@ -308,6 +308,14 @@ void Form1::wireHandlers()
     connect(ListView2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { ListView2_ItemClick(item); });
     connect(read, &QPushButton::clicked, this, [this] { read_Click(); });
     connect(write1, &QPushButton::clicked, this, [this] { write1_Click(); });
+    // Slot controls: a tick box's value, a type list's selection and the
+    // text typed into a parameter list. Code that writes a parameter list's
+    // text runs its Change handler itself (setSlotParameterText).
+    for (int k = 1; k <= 20; ++k) {
+        connect(Check[k], &QCheckBox::toggled, this, [this, k] { Check_Click(k); });
+        connect(slotTypeList(k), &QComboBox::currentIndexChanged, this, [this, k] { Combo_Click(k + 21); });
+        connect(slotParameterList(k)->lineEdit(), &QLineEdit::textEdited, this, [this, k] { Combo_Change(k + 1); });
+    }
 
     connect(Timer1, &VbTimer::tick, this, [this] { Timer1_Timer(); });
     connect(Timer2, &VbTimer::tick, this, [this] { Timer2_Timer(); });

@@ -173,6 +173,29 @@ public:
     void Enaable_ALL_Combo_display_para_type();
     void read_Click();
     void write1_Click();
+    // Fills a slot's parameter list with the catalogue of parameter type
+    // cobo_index, or, while assg_match_mode is set, shows in it the entry
+    // whose address is assg_read_address (the list left without entries).
+    void combo_assig_parameter(QComboBox *cbo, int16_t cobo_index);
+    // The parameter type 0..5 of a register address.
+    int16_t User_type_cobo_gen(int16_t reg_add) const;
+    // False when an enabled slot parameter list has no entry chosen.
+    bool check_parameter_selected() const;
+    // Handlers of the slot control families, by control number: the tick
+    // boxes Check1..Check20, the type lists Combo22..Combo41 (a changed
+    // selection) and the parameter lists Combo2..Combo21 (a changed text).
+    // Any other number does nothing.
+    void Check_Click(int index);
+    void Combo_Click(int index);
+    void Combo_Change(int index);
+    // Writes a slot parameter list's text; a different text runs the list's
+    // Change handler.
+    void setSlotParameterText(int slot, const QString &text);
+    // The same with the list's selection ended first.
+    void promptSlotParameterList(int slot, const QString &text);
+    // The register address WRITE sends for a slot; no value when the slot's
+    // list names none.
+    std::optional<uint16_t> slotWriteAddress(int slot) const;
     // Slot parameter list builders of the type codes with fixed lists. Each
     // fills Combo2..Combo21 (slot k's list is Combo[k + 1]) and selects no
     // entry; the ones that empty do so for all twenty lists first.

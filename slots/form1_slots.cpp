@@ -1,16 +1,14 @@
-// The slot editor's list set-up and its enabling around polling.
+// The slot editor's list set-up, its enabling around polling, and READ of
+// the slot mapping with the decoder of its reply.
 #include "app/form1.h"
+#include "slots/para_type_catalogues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-const char *const para_type_names[6] = {"Normal 3x parameter",      "Harmonics Parameter",
-                                        "Energy Long Parameter",    "Max/min/Old 3x parameter",
-                                        "Tariff Float Parameter",   "Tariff Long Parameter"};
-}
+using slot_editor::para_type_names;
 
 void Form1::All_Combo_disable()
 {
@@ -38,12 +36,8 @@ void Form1::All_Combo_display_para_type()
 
 void Form1::reset_parameter_combos()
 {
-    for (int k = 1; k <= 20; ++k) {
-        QComboBox *list = slotParameterList(k);
-        const QSignalBlocker block(list);
-        list->setCurrentIndex(-1);
-        list->setEditText(QStringLiteral("Select Parameter"));
-    }
+    for (int k = 1; k <= 20; ++k)
+        promptSlotParameterList(k, QStringLiteral("Select Parameter"));
 }
 
 void Form1::diable_ALL_Combo_display_para_type()
@@ -84,14 +78,58 @@ void Form1::read_Click()
     st.use_holding_query = true;
     if (st.meter_connected == 260 || st.meter_connected == 280) {
         send_query(10000, 18);
+        st.start_poll_on_reply = true;
         st.assg_read_pending = true;
         st.read_process_done = true;
         st.assg_read_requested = true;
     } else {
         send_query(0, 0);
+        st.start_poll_on_reply = true;
     }
 }
 
-void Form1::write1_Click() {}
+// The reply to READ: 18 registers of the slot block, one per slot, each the
+// wire address of the slot's parameter or 0 for a slot not set. Slots 19
+// and 20 are not read; they always get the harmonics entries 0x092A and
+// 0x092C. Only a whole normal answer to the 18-register read is applied:
+// an exception, a short reply or the answer to another request leaves the
+// slots as READ left them.
+void Form1::User_assg_add_gen(const uint8_t *adress, int size)
+{
+    constexpr int kRegistersRead = 18;
+    constexpr int kReplySize = 9 + 2 * kRegistersRead;
+    if (!adress || size < kReplySize || adress[7] != 3 || adress[8] != 2 * kRegistersRead)
+        return;
+    std::array<int16_t, 21> reg{};
+    for (int k = 1; k <= kRegistersRead; ++k) {
+        const int high = 9 + 2 * (k - 1);
+        reg[k] = int16_t(uint16_t(adress[high] << 8 | adress[high + 1]));
+    }
+    reg[19] = 0x092A;
+    reg[20] = 0x092C;
 
-void Form1::User_assg_add_gen(const uint8_t *, int) {}
+    for (int k = 1; k <= 20; ++k) {
+        QComboBox *parameters = slotParameterList(k);
+        QComboBox *types = slotTypeList(k);
+        if (reg[k] == 0) {
+            if (k == 1)
+                st.assg_byte_count = 40;
+            setSlotParameterText(k, QStringLiteral("Parameter Not Set - 0x0000"));
+            Check[k]->setChecked(true);
+            parameters->setEnabled(true);
+            types->setEnabled(true);
+            continue;
+        }
+        st.assg_config_read = true;
+        Check[k]->setChecked(true);
+        const int16_t type = User_type_cobo_gen(reg[k]);
+        st.assg_match_mode = true;
+        st.assg_read_address = reg[k];
+        st.para_type_by_read = true;
+        if (type < types->count())
+            types->setCurrentIndex(type);
+        st.para_type_by_read = false;
+        combo_assig_parameter(parameters, type);
+    }
+    st.combo_refill_gate = true;
+}

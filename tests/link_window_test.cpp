@@ -307,11 +307,12 @@ TEST_F(Link, SlotPollFillsSlots1To18Only)
 {
     connectOn(1);
     form->selectTab(3);
+    // As after READ: the tick boxes accept ticks with lists still open.
+    form->st.read_process_done = true;
     for (int k = 1; k <= 20; ++k) {
         form->Check[k]->setChecked(true);
         form->slotValueBox(k)->setText("old");
     }
-    form->st.read_process_done = true;
     form->cmdConnect_Click();
     form->Timer1->fire();
     ASSERT_FALSE(socket.sent.isEmpty());

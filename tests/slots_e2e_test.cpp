@@ -1,0 +1,83 @@
+// The slot page against the test meter: READ of the mapping, the polled slot
+// values, and WRITE as the meter receives it.
+#include "e2e_fixture.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+using testmeter::Space;
+
+namespace {
+
+std::vector<uint8_t> bytes(std::initializer_list<int> list)
+{
+    std::vector<uint8_t> v;
+    for (int b : list)
+        v.push_back(uint8_t(b));
+    return v;
+}
+
+// Registers of a slot value as the meter serves it to the slot poll: the
+// four bytes least significant first.
+std::vector<uint16_t> slotValueWords(uint32_t bits)
+{
+    const uint8_t b0 = bits & 0xFF, b1 = (bits >> 8) & 0xFF, b2 = (bits >> 16) & 0xFF, b3 = bits >> 24;
+    return {uint16_t(b0 << 8 | b1), uint16_t(b2 << 8 | b3)};
+}
+
+} // namespace
+
+TEST_F(EndToEnd, SlotMappingIsReadPolledAndWrittenBack)
+{
+    std::vector<uint16_t> mapping(18, 0);
+    mapping[1] = 0x0006;   // slot 2: Current L1
+    mapping[2] = 0x0322;   // slot 3: a long energy counter
+    mapping[4] = 0x0906;   // slot 5: VR Harmonic-1
+    meter.setRegisters(Space::Holding, 10000, mapping);
+    meter.setRegisters(Space::Holding, 5200 + 2, slotValueWords(0x43668000));   // 230.5
+    meter.setRegisters(Space::Holding, 5200 + 4, slotValueWords(123456));
+
+    form->selectTab(3);
+    form->cmdConnect_Click();
+    ASSERT_TRUE(waitFor([&] { return form->st.combo_refill_gate; }, 5000));
+    ASSERT_GE(meter.frameCount(), 1u);
+    EXPECT_EQ(meter.frames()[0], bytes({0, 0, 0, 0, 0, 6, 1, 3, 0x27, 0x10, 0, 0x12}));
+    EXPECT_EQ(form->slotParameterList(1)->currentText(), "Parameter Not Set - 0x0000");
+    EXPECT_EQ(form->slotParameterList(2)->currentText(), "Current L1 - 0x0006");
+    EXPECT_EQ(form->slotParameterList(3)->currentText(), "Sys Active Energy Export - 0x0322");
+    EXPECT_EQ(form->slotTypeList(5)->currentText(), "Harmonics Parameter");
+    EXPECT_EQ(form->slotParameterList(5)->currentText(), "VR Harmonic-1 - 0x0906");
+    for (int k = 1; k <= 20; ++k)
+        EXPECT_TRUE(form->Check[k]->isChecked()) << k;
+
+    // The slot values: a float and, for the energy counter, an integer.
+    EXPECT_TRUE(waitFor([&] {
+        return form->slotValueBox(2)->text() == "230.5" && form->slotValueBox(3)->text() == "123456";
+    }, 5000)) << form->slotValueBox(2)->text().toStdString() << " " << form->slotValueBox(3)->text().toStdString();
+
+    // DISCONNECT, a new parameter for slot 4, WRITE.
+    form->cmdConnect_Click();
+    ASSERT_EQ(form->cmdConnect->text(), "CONNECT");
+    pump(100);
+    form->slotTypeList(4)->setCurrentIndex(0);
+    form->slotParameterList(4)->setCurrentIndex(35);
+    ASSERT_EQ(form->slotParameterList(4)->currentText(), "Frequency - 0x0046");
+    const auto slots19And20 = meter.registersAt(Space::Holding, 10018, 2);
+    meter.clearFrames();
+    form->write1->click();
+    ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 3 && !form->st.assg_write_pending; }, 5000));
+    pump(100);
+    const auto frames = meter.frames();
+    ASSERT_EQ(frames.size(), 3u);
+    const int starts[3] = {10000, 10006, 10012};
+    for (int f = 0; f < 3; ++f) {
+        ASSERT_EQ(frames[f].size(), 25u);
+        EXPECT_EQ(frames[f][7], 0x10);
+        EXPECT_EQ(frames[f][8] << 8 | frames[f][9], starts[f]);
+    }
+    std::vector<uint16_t> written = mapping;
+    written[3] = 0x0046;
+    EXPECT_EQ(meter.registersAt(Space::Holding, 10000, 18), written);
+    EXPECT_EQ(meter.registersAt(Space::Holding, 10018, 2), slots19And20);   // not written
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
