@@ -438,6 +438,7 @@ private:
     Form6 *form6_ = nullptr;
     Form7 *form7_ = nullptr;
     bool tabGuard_ = false;
+    int replyDepth_ = 0;   // replies being handed out by sockMain_DataArrival
     int lastTab_ = 3;
     bool unloaded_ = false;
 };

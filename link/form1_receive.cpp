@@ -45,7 +45,9 @@ void Form1::sockMain_DataArrival()
     while (const auto size = wire::completeReplySize(st.rx_gather)) {
         const QByteArray reply = st.rx_gather.left(*size);
         st.rx_gather.remove(0, *size);
+        ++replyDepth_;
         handleReply(reply);
+        --replyDepth_;
     }
 }
 

@@ -17,8 +17,11 @@ const QString kDisconnectedNotice = QStringLiteral("        DEVICE DISCONNECTED"
 
 bool Form1::sendFrame(const QByteArray &frame)
 {
-    // Bytes of an earlier reply that never completed belong to no request.
-    st.rx_gather.clear();
+    // Bytes of an earlier reply that never completed belong to no request;
+    // a request sent while replies are being handed out keeps the replies
+    // that arrived with them.
+    if (replyDepth_ == 0)
+        st.rx_gather.clear();
     return sockMain->send(frame);
 }
 

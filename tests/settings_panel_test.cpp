@@ -500,3 +500,18 @@ TEST_F(SettingsPanel, PasswordPositionReadForTheUpdate)
     form->write_4x(QStringLiteral("-1"));
     EXPECT_EQ(socket.sent.value(1), hex("000000000006 0103 1796 0002"));
 }
+
+TEST_F(SettingsPanel, RepliesArrivingTogetherAreAllHandled)
+{
+    useModel(200);
+    form->Combo1->setCurrentIndex(92);
+    socket.arrive(readReply("41000000"));
+    socket.sent.clear();
+    write(QStringLiteral("99999"));
+    ASSERT_EQ(socket.sent.size(), 1);
+    // Both echoes in one arrival: the first one's handler sends the second
+    // step, and the second echo must still be handled.
+    socket.arrive(writeEcho(800) + writeEcho(800));
+    EXPECT_EQ(socket.sent.size(), 2);
+    EXPECT_EQ(status(), kSuccess);
+}
