@@ -169,6 +169,18 @@ void TestMeter::fillDefaults()
         map_->tab_registers[a] = hold[0];
         map_->tab_registers[a + 1] = hold[1];
     }
+    // The user-assignable block: slot k maps input register 2(k - 1), and
+    // the slot values at 5200 carry that register's value with its four
+    // bytes in reverse order, as such a meter serves them.
+    for (int k = 0; k < kSlotCount; ++k) {
+        map_->tab_registers[kSlotMapStart + k] = static_cast<std::uint16_t>(2 * k);
+        std::uint32_t bits;
+        const float value = expectedFloatAt(2 * k);
+        std::memcpy(&bits, &value, sizeof bits);
+        map_->tab_registers[kSlotValueStart + 2 * k] = static_cast<std::uint16_t>(((bits & 0xFF) << 8) | ((bits >> 8) & 0xFF));
+        map_->tab_registers[kSlotValueStart + 2 * k + 1] =
+            static_cast<std::uint16_t>(((bits >> 16) & 0xFF) << 8 | ((bits >> 24) & 0xFF));
+    }
 }
 
 int TestMeter::start(int port, int typeCode)

@@ -39,6 +39,7 @@ namespace testmeter {
 
 enum class Space { Input, Holding };
 
+inline constexpr int kSlotCount = 20, kSlotMapStart = 10000, kSlotValueStart = 5200;
 inline constexpr int kAnyFunction = 0;   // rule matches every function code
 inline constexpr int kAllAddresses = -1; // rule count: matches every address
 inline constexpr int kUnitId = 1;
