@@ -349,7 +349,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         if (text.isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
             return false;   // editing and navigation keys
         const QChar c = text.at(0);
-        const bool pass = c.isDigit() || (watched == txtHost && c == u'.');
+        const bool pass = (c >= u'0' && c <= u'9') || (watched == txtHost && c == u'.');
         if (!pass && c.isPrint()) {
             transaction->setText(QStringLiteral("enter value in numeric only (0 to 9)"));
             return true;

@@ -387,6 +387,7 @@ private:
 
     // Pieces of the meter link.
     bool sendFrame(const QByteArray &frame);
+    bool firstReadAnswered();
     void recoverFromFailedSend(bool fixedRead);
     void reconnectIfNeeded();
     void handleReply(const QByteArray &reply);

@@ -105,8 +105,12 @@ void Form1::SSTab1_Click(int /*previousTab*/)
         bool built = true;
         if (t == 260 || t == 280) {
             // A page that fails leaves the build pending for the next change.
-            built = load_3x_VQ440_50() & load_3x_MAX_MIN_OLD_VQ450() & Harmonics_VQ440_50()
-                    & Harmonics_VQ440_50_1() & load_long_energy_VQ450() & Tariff_VQ440_50();
+            built = load_3x_VQ440_50();
+            built = load_3x_MAX_MIN_OLD_VQ450() && built;
+            built = Harmonics_VQ440_50() && built;
+            built = Harmonics_VQ440_50_1() && built;
+            built = load_long_energy_VQ450() && built;
+            built = Tariff_VQ440_50() && built;
         } else if (t == 40 || t == 80) {
             built = load_3x();
         } else if (t == 100) {
@@ -116,7 +120,9 @@ void Form1::SSTab1_Click(int /*previousTab*/)
         } else if (t == 140 || t == 180) {
             built = load_3x_New_HN();
         } else if (t == 200 || t == 220 || t == 240) {
-            built = load_3x_VQ4XX() & load_Ind_Har() & load_long_energy();
+            built = load_3x_VQ4XX();
+            built = load_Ind_Har() && built;
+            built = load_long_energy() && built;
         } else {
             // A type code without pages: they stay pending.
             built = false;

@@ -19,14 +19,16 @@ std::optional<QHostAddress> parseHostAddress(const QString &text)
         return std::nullopt;
     quint32 address = 0;
     for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > 3)
+        if (part.isEmpty())
             return std::nullopt;
-        for (QChar c : part)
+        uint value = 0;
+        for (QChar c : part) {
             if (c < u'0' || c > u'9')
                 return std::nullopt;
-        const uint value = part.toUInt();
-        if (value > 255)
-            return std::nullopt;
+            value = value * 10 + uint(c.unicode() - u'0');
+            if (value > 255)   // leading zeros may be as many as typed
+                return std::nullopt;
+        }
         address = (address << 8) | value;
     }
     return QHostAddress(address);

@@ -113,12 +113,7 @@ void Form1::handleReply(const QByteArray &reply)
 
     // The reply to the first read after CONNECT, whatever it carries, hands
     // over to the page reads and starts the polling timer.
-    if (st.first_read_pending) {
-        st.first_read_pending = false;
-        st.use_holding_query = false;
-        if (cmdConnect->text() == QLatin1String("DISCONNECT"))
-            Timer1->setEnabled(true);
-    }
+    firstReadAnswered();
 
     if (function < 128) {
         while (st.length > 0) {

@@ -57,6 +57,8 @@ void Form1::send_query(int start, int count)
 void Form1::recoverFromFailedSend(bool fixedRead)
 {
     const int tab = selectedTab();
+    // A first read that fails costs no page step and writes no error rows.
+    const bool firstRead = firstReadAnswered();
     if (fixedRead || tab == 1 || tab == 2) {
         if (tab == 1) {
             ipaddress_check_for_3x->show();
@@ -66,10 +68,11 @@ void Form1::recoverFromFailedSend(bool fixedRead)
         Timer3->setEnabled(false);
         sockMain->close();
         st.poll_error = true;
-        if ((fixedRead || tab == 1) && !st.log_closed)
+        if (!firstRead && (fixedRead || tab == 1) && !st.log_closed)
             log_to_excel();
         st.data_recieve = false;
-        st.poll_step = uint8_t(st.poll_step + 1);
+        if (!firstRead)
+            st.poll_step = uint8_t(st.poll_step + 1);
         st.connection_established = false;
         connectToHostBoxes();
         st.connection_established = true;
@@ -182,6 +185,8 @@ void Form1::Timer4_Timer()
         Timer4->setEnabled(false);
         ipaddress_check_for_3x->show();
         ipaddress_check_for_3x->setText(kDisconnectedNotice);
+        if (firstReadAnswered())
+            return;   // no page step was lost
         st.poll_error = true;
         if (tab != 3 && !st.log_closed)
             log_to_excel();
@@ -208,6 +213,22 @@ void Form1::Timer5_Timer()
         Timer4->setInterval(13000);
         Timer4->setEnabled(true);
     }
+}
+
+// Ends the wait for the first read after CONNECT, whether its reply came,
+// its send failed or its watchdog ran out: the page reads take over, and
+// their own watchdog and send recovery deal with a meter that is not there.
+// Returns whether a first read was waiting.
+bool Form1::firstReadAnswered()
+{
+    if (!st.first_read_pending)
+        return false;
+    st.first_read_pending = false;
+    st.use_holding_query = false;
+    st.data_recieve = false;
+    if (cmdConnect->text() == QLatin1String("DISCONNECT"))
+        Timer1->setEnabled(true);
+    return true;
 }
 
 void Form1::heartbeat()

@@ -91,9 +91,10 @@ TEST_F(Link, AddressCheck)
     struct Case { const char *host; bool valid; };
     const Case cases[] = {{"1.2.3", false},     {"1.2.3.4.", false}, {"1.2.3.256", false}, {"1..2.3", false},
                           {"010.0.0.1", true},  {"0.0.0.0", true},   {"a.b.c.d", false},   {"1.2.3.4", true},
-                          {" 1.2.3.4", false},  {"1.2.3.-4", false}};
+                          {" 1.2.3.4", false},  {"1.2.3.-4", false}, {"0010.1.1.1", true},
+                          {"1.2.3.0256", false}, {"1.2.3.\u0661", false}};
     for (const Case &c : cases) {
-        form->txtHost->setText(QString::fromLatin1(c.host));
+        form->txtHost->setText(QString::fromUtf8(c.host));
         EXPECT_EQ(form->ipaddress_value_check(), c.valid) << c.host;
     }
 }
@@ -343,4 +344,37 @@ TEST_F(Link, MappedDataPlacesTheFirstValueAndDashes)
     EXPECT_EQ(cellText(form->ListView1, 21, 10), "-");
     EXPECT_FALSE(form->Timer1->isEnabled());
     EXPECT_TRUE(form->Timer5->isEnabled());
+}
+
+TEST_F(Link, AFirstReadThatGetsNoAnswerStillStartsPolling)
+{
+    chooseModel(1);
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(0);
+    form->cmdConnect_Click();
+    form->Timer5->fire();
+    ASSERT_EQ(socket.sent.size(), 1);
+    form->Timer4->fire();   // no answer
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
+    EXPECT_EQ(form->st.poll_step, 1) << "no page step was lost";
+    EXPECT_TRUE(form->Timer1->isEnabled());
+    form->Timer1->fire();
+    EXPECT_EQ(socket.sent.last(), hex("000000000006010400000028"));
+    // Its reply advances the step as any page reply does.
+    socket.arrive(readReply(4, floats(20)));
+    EXPECT_EQ(form->st.poll_step, 2);
+}
+
+TEST_F(Link, AFirstReadThatCannotBeSentStillStartsPolling)
+{
+    chooseModel(1);
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(0);
+    form->cmdConnect_Click();
+    socket.dropLine();
+    form->Timer5->fire();
+    EXPECT_EQ(form->st.poll_step, 1);
+    EXPECT_TRUE(form->Timer1->isEnabled());
+    EXPECT_FALSE(form->st.first_read_pending);
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
