@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <random>
 
 namespace {
 
@@ -377,4 +378,44 @@ TEST_F(Link, AFirstReadThatCannotBeSentStillStartsPolling)
     EXPECT_TRUE(form->Timer1->isEnabled());
     EXPECT_FALSE(form->st.first_read_pending);
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(Link, RandomRepliesOnEveryPageBreakNothing)
+{
+    connectOn(1);
+    std::mt19937 random(20241212);
+    auto byte = [&] { return char(random() & 0xFF); };
+    for (int tab : {1, 6, 7, 4, 5, 3, 0}) {
+        form->selectTab(tab);
+        form->cmdConnect_Click();
+        for (int i = 0; i < 300; ++i) {
+            form->Timer1->fire();
+            QByteArray reply;
+            const int size = int(random() % 300);
+            for (int b = 0; b < size; ++b)
+                reply.append(byte());
+            if (size >= 8 && random() % 2) {
+                // A plausible header, so that the bytes reach the reply steps.
+                reply[2] = 0;
+                reply[3] = 0;
+                reply[4] = 0;
+                reply[5] = char(std::min(size - 6, 250));
+                reply[7] = char(random() % 2 ? 4 : 3);
+            }
+            socket.arrive(reply);
+            if (i % 50 == 0)
+                form->Timer4->fire();
+        }
+    }
+    // Stray datagrams during a search.
+    form->selectTab(2);
+    socket.setProtocol(SocketControl::Protocol::Udp);
+    for (int i = 0; i < 300; ++i) {
+        QByteArray datagram;
+        const int size = int(random() % 120);
+        for (int b = 0; b < size; ++b)
+            datagram.append(byte());
+        socket.arrive(datagram);
+    }
+    EXPECT_LE(form->ListView2->topLevelItemCount(), 255);
 }
