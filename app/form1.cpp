@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -313,7 +314,18 @@ void Form1::wireHandlers()
     // text runs its Change handler itself (setSlotParameterText).
     for (int k = 1; k <= 20; ++k) {
         connect(Check[k], &QCheckBox::toggled, this, [this, k] { Check_Click(k); });
-        connect(slotTypeList(k), &QComboBox::currentIndexChanged, this, [this, k] { Combo_Click(k + 21); });
+        // A changed selection, by code or by the operator, runs the type
+        // list's handler; so does the operator choosing the entry already
+        // shown (the list reports that as an activation without a change).
+        connect(slotTypeList(k), &QComboBox::currentIndexChanged, this, [this, k] {
+            typeListChanged_[k] = true;
+            QTimer::singleShot(0, this, [this, k] { typeListChanged_[k] = false; });
+            Combo_Click(k + 21);
+        });
+        connect(slotTypeList(k), &QComboBox::activated, this, [this, k] {
+            if (!typeListChanged_[k])
+                Combo_Click(k + 21);
+        });
         connect(slotParameterList(k)->lineEdit(), &QLineEdit::textEdited, this, [this, k] { Combo_Change(k + 1); });
     }
 

@@ -439,7 +439,8 @@ private:
     Form6 *form6_ = nullptr;
     Form7 *form7_ = nullptr;
     bool tabGuard_ = false;
-    int replyDepth_ = 0;   // replies being handed out by sockMain_DataArrival
+    int replyDepth_ = 0;
+    std::array<bool, 21> typeListChanged_{};   // a type list's selection changed in this event   // replies being handed out by sockMain_DataArrival
     int lastTab_ = 3;
     bool unloaded_ = false;
 };

@@ -25,12 +25,11 @@ void Form1::All_Combo_display_para_type()
     for (int k = 1; k <= 20; ++k) {
         QComboBox *list = slotTypeList(k);
         const QSignalBlocker block(list);
-        const QString shown = list->currentText();
-        list->clear();
+        list->clear();   // the shown text goes with the entries
         for (const char *name : para_type_names)
             list->addItem(QString::fromLatin1(name));
         list->setCurrentIndex(-1);
-        list->setEditText(shown);
+        list->setEditText(QString());
     }
 }
 

@@ -918,3 +918,20 @@ TEST_F(Slots, DisconnectOnTheSlotPageUnlocksListsButNotBoxes)
         EXPECT_TRUE(form->Check[k]->isChecked());
     }
 }
+
+TEST_F(Slots, ChoosingTheShownTypeAgainRefillsTheSlot)
+{
+    onSlotPage();
+    types(3)->setCurrentIndex(1);   // Harmonics Parameter
+    ASSERT_EQ(parameters(3)->count(), 378);
+    parameters(3)->setCurrentIndex(7);
+    QCoreApplication::processEvents();
+    // The operator picks "Harmonics Parameter" again: no change of index.
+    emit types(3)->activated(1);
+    EXPECT_EQ(parameters(3)->currentIndex(), -1);
+    EXPECT_EQ(parameters(3)->count(), 378);
+    // A changed selection refills the slot with the new type's list.
+    types(3)->setCurrentIndex(2);
+    emit types(3)->activated(2);
+    EXPECT_EQ(parameters(3)->count(), slot_editor::para_type_catalogue(2).size());
+}
