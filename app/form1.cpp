@@ -3,6 +3,7 @@
 #include "app/form1.h"
 
 #include "app/dialogs.h"
+#include "platform/key_filter.h"
 #include "netmodule/password_dialogs.h"
 
 #include <QCheckBox>
@@ -347,22 +348,20 @@ void Form1::wireHandlers()
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && watched == enter_4x_value) {
-        // Keys without a character (arrows, Delete, Home...) pass untouched.
-        const QString text = static_cast<QKeyEvent *>(event)->text();
-        if (text.isEmpty())
+        const auto typed = filteredKeyAscii(static_cast<QKeyEvent *>(event));
+        if (!typed)
             return false;
-        int keyAscii = text.at(0).unicode();
+        int keyAscii = *typed;
         enter_4x_value_KeyPress(keyAscii);
         return keyAscii == 0;
     }
     if (event->type() == QEvent::KeyPress && (watched == txtHost || watched == txtPort)) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (text.isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
-            return false;   // editing and navigation keys
-        const QChar c = text.at(0);
+        const auto typed = filteredKeyAscii(static_cast<QKeyEvent *>(event));
+        if (!typed || *typed == 8)
+            return false;
+        const QChar c(*typed);
         const bool pass = (c >= u'0' && c <= u'9') || (watched == txtHost && c == u'.');
-        if (!pass && c.isPrint()) {
+        if (!pass) {
             transaction->setText(QStringLiteral("enter value in numeric only (0 to 9)"));
             return true;
         }

@@ -62,16 +62,18 @@ void Form1::handleDatagram(const QByteArray &datagram)
     if (!st.search_mode)
         return;
     const auto row = wire::parseAnnouncement(datagram);
-    if (!row || st.devices_found >= 255)
+    if (!row || ListView2->topLevelItemCount() >= 255)
         return;
     auto *item = new QTreeWidgetItem;
     item->setText(0, row->ip);
     item->setText(1, row->hostName);
     item->setText(2, row->mac);
-    ListView2->insertTopLevelItem(st.devices_found, item);
+    // The next row, also when a search start left the count behind.
+    ListView2->insertTopLevelItem(std::min<int>(st.devices_found, ListView2->topLevelItemCount()), item);
     st.device_lines = QStringList{row->hostName, row->mac};
     st.text_reply_pending = false;
-    st.devices_found = uint8_t(st.devices_found + 1);
+    if (st.devices_found < 255)
+        st.devices_found = uint8_t(st.devices_found + 1);
 }
 
 void Form1::handleReply(const QByteArray &reply)

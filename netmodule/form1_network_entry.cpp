@@ -2,6 +2,7 @@
 // check of the numeric boxes, the host-name limit, the blank check, UPDATE,
 // and the end of a module transaction when the search page is left.
 #include "app/form1.h"
+#include "platform/key_filter.h"
 #include "netmodule/network_block.h"
 #include "netmodule/password_dialogs.h"
 
@@ -31,14 +32,11 @@ public:
         auto *box = qobject_cast<QLineEdit *>(watched);
         if (!box || event->type() != QEvent::KeyPress)
             return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString keyText = key->text();
-        // Navigation keys, Tab and shortcuts pass untouched; a pasted text
-        // meets the change check instead.
-        if (keyText.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-            (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        // A pasted text meets the change check instead.
+        const auto typed = filteredKeyAscii(static_cast<QKeyEvent *>(event));
+        if (!typed)
             return false;
-        int keyAscii = key->key() == Qt::Key_Backspace ? 8 : keyText.at(0).unicode();
+        int keyAscii = *typed;
         form_->network_box_KeyPress(box, keyAscii);
         return keyAscii == 0;
     }

@@ -1,4 +1,5 @@
 #include "netmodule/password_dialogs.h"
+#include "platform/key_filter.h"
 
 #include "app/form1.h"
 #include "netmodule/network_block.h"
@@ -95,13 +96,10 @@ void Form3::reject()
 bool Form3::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == form3_password && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        // Navigation keys, Tab and shortcuts pass untouched.
-        if (text.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-            (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        const auto typed = filteredKeyAscii(static_cast<QKeyEvent *>(event));
+        if (!typed)
             return false;
-        int keyAscii = key->key() == Qt::Key_Backspace ? 8 : text.at(0).unicode();
+        int keyAscii = *typed;
         form3_password_KeyPress(keyAscii);
         return keyAscii == 0;
     }

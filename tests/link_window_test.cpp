@@ -5,6 +5,8 @@
 #include "pages/page_layout.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -418,4 +420,36 @@ TEST_F(Link, RandomRepliesOnEveryPageBreakNothing)
         socket.arrive(datagram);
     }
     EXPECT_LE(form->ListView2->topLevelItemCount(), 255);
+}
+
+TEST_F(Link, AStaleDeviceCountStillListsTheNextModule)
+{
+    chooseModel(1);
+    form->selectTab(2);
+    form->st.devices_found = 7;   // left behind by a search start that kept it
+    QByteArray announcement(64, '\0');
+    announcement[3] = char(127);
+    announcement[6] = char(1);
+    announcement.replace(41, 5, "METER");
+    socket.arrive(announcement);
+    ASSERT_EQ(form->ListView2->topLevelItemCount(), 1);
+    EXPECT_EQ(form->ListView2->topLevelItem(0)->text(0), "127.0.0.1");
+}
+
+TEST_F(Link, EditingKeysPassTheKeyFilters)
+{
+    form->transaction->setText(QString());
+    for (QWidget *box : {static_cast<QWidget *>(form->txtHost), static_cast<QWidget *>(form->txtPort),
+                         static_cast<QWidget *>(form->ip_address_byte[1]),
+                         static_cast<QWidget *>(form->server_port)}) {
+        for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Left, Qt::Key_Backspace}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Delete ? QString(QChar(0x7f)) : QString());
+            QCoreApplication::sendEvent(box, &press);
+        }
+    }
+    EXPECT_EQ(form->transaction->text(), "");
+    EXPECT_TRUE(messages.messages.isEmpty());
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(form->txtHost, &letter);
+    EXPECT_EQ(form->transaction->text(), "enter value in numeric only (0 to 9)");
 }
