@@ -233,6 +233,7 @@ public:
     void ListView2_ItemClick(QTreeWidgetItem *item);
     void search_start_by_timer();
     void clearNetworkBoxes();
+    void clearNetworkEditor();
     void Timer2_Timer();
     void Timer3_Timer();
     void Timer6_Timer();

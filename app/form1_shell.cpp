@@ -344,14 +344,7 @@ void Form1::pageEntryTail(int tab)
 void Form1::networkBoxReset()
 {
     enter_4x_value->setText(QString());
-    hostname->setText(QString());
-    subnet_mask->setText(QString());
-    ip_address->setText(QString());
-    default_gateway->setText(QString());
-    server_port->setText(QString());
-    for (auto *boxes : {&ip_address_byte, &subnet_mask_byte, &default_gateway_byte})
-        for (int i = 1; i <= 4; ++i)
-            (*boxes)[i]->setText(QString());
+    clearNetworkEditor();
 }
 
 void Form1::logCloseAndUnlock()

@@ -31,15 +31,21 @@ void Form1::clearNetworkBoxes()
             (*boxes)[i]->setText(QString());
 }
 
+// The editor boxes and the whole-address texts of the network read-back.
+void Form1::clearNetworkEditor()
+{
+    subnet_mask->setText(QString());
+    ip_address->setText(QString());
+    default_gateway->setText(QString());
+    clearNetworkBoxes();
+}
+
 void Form1::Command7_Click()
 {
     error_in_scan->hide();
     ListView2->setEnabled(true);
     form6_->hide();
-    clearNetworkBoxes();
-    subnet_mask->setText(QString());
-    ip_address->setText(QString());
-    default_gateway->setText(QString());
+    clearNetworkEditor();
     st.search_mode = false;
     st.text_reply_pending = false;
     st.devices_found = 0;
@@ -76,22 +82,15 @@ void Form1::ListView2_ItemClick(QTreeWidgetItem *item)
     error_in_scan->hide();
     st.search_mode = false;
     st.text_reply_pending = false;
-    if (sockMain->protocol() == SocketControl::Protocol::Udp) {
-        sockMain->close();
-        sockMain->setProtocol(SocketControl::Protocol::Tcp);
-        st.connection_established = false;
-    }
-    if (!st.connection_established) {
-        connectToHostBoxes();
-        st.connection_established = true;
+    // A new connection to the chosen module closes the search page.
+    const bool connects =
+        sockMain->protocol() == SocketControl::Protocol::Udp || !st.connection_established;
+    reconnectIfNeeded();
+    if (connects)
         setTabAvailable(2, false);
-    }
     Timer6->setInterval(10);
     Timer6->setEnabled(true);
-    clearNetworkBoxes();
-    subnet_mask->setText(QString());
-    ip_address->setText(QString());
-    default_gateway->setText(QString());
+    clearNetworkEditor();
     update->setEnabled(true);
     ip_address->setText(item->text(0));
 }

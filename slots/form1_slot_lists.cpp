@@ -3,49 +3,15 @@
 // with the type code's list; they touch nothing but the entries of
 // Combo2..Combo21.
 #include "app/form1.h"
+#include "slots/combo_fill.h"
 #include "slots/slot_parameter_lists.h"
 
 #include <QComboBox>
-#include <QSignalBlocker>
 #include <QStringList>
 
-namespace {
-
-QStringList itemTexts(slot_lists::ItemList list)
-{
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(list.size()));
-    for (const char *item : list)
-        texts.append(QString::fromLatin1(item));
-    return texts;
-}
-
-// Removes every entry; nothing is chosen afterwards and the shown text is
-// emptied with the entries.
-void emptyList(QComboBox *list)
-{
-    const QSignalBlocker block(list);
-    list->clear();
-    list->setCurrentIndex(-1);
-    list->clearEditText();
-}
-
-// Appends the texts after the last entry. Appending changes neither the chosen
-// entry nor the shown text (a combo box would otherwise choose the first
-// entry it receives while empty).
-void appendTo(QComboBox *list, const QStringList &texts)
-{
-    const QSignalBlocker block(list);
-    const int chosen = list->currentIndex();
-    const QString shown = list->currentText();
-    list->addItems(texts);
-    if (list->currentIndex() != chosen)
-        list->setCurrentIndex(chosen);
-    if (list->currentText() != shown)
-        list->setEditText(shown);
-}
-
-} // namespace
+using slot_lists::appendTo;
+using slot_lists::emptyList;
+using slot_lists::itemTexts;
 
 void Form1::load_user_assignable_register()
 {

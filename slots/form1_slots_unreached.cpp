@@ -3,6 +3,7 @@
 // address-to-position maps of every family and the selection setter of one
 // slot's parameter list.
 #include "app/form1.h"
+#include "slots/combo_fill.h"
 #include "slots/combo_address_maps.h"
 #include "slots/normal_3x_list_vq450.h"
 
@@ -14,41 +15,14 @@ namespace {
 
 const QStringList &normal3xTexts()
 {
-    static const QStringList texts = [] {
-        QStringList t;
-        for (const char *item : slot_lists::normal_3X_list_VQ450())
-            t.append(QString::fromLatin1(item));
-        return t;
-    }();
+    static const QStringList texts = slot_lists::itemTexts(slot_lists::normal_3X_list_VQ450());
     return texts;
 }
 
-// Removes every entry; nothing is chosen afterwards and the shown text goes
-// with the entries.
-void emptyList(QComboBox *list)
-{
-    const QSignalBlocker block(list);
-    list->clear();
-    list->setCurrentIndex(-1);
-    list->clearEditText();
-}
-
-// Appends after the last entry, keeping the chosen entry and the shown text
-// (a combo box would otherwise choose the first entry it receives while
-// empty).
-void appendTo(QComboBox *list, const QStringList &texts)
-{
-    const QSignalBlocker block(list);
-    const int chosen = list->currentIndex();
-    const QString shown = list->currentText();
-    list->addItems(texts);
-    if (list->currentIndex() != chosen)
-        list->setCurrentIndex(chosen);
-    if (list->currentText() != shown)
-        list->setEditText(shown);
-}
-
 } // namespace
+
+using slot_lists::appendTo;
+using slot_lists::emptyList;
 
 void Form1::load_Combo_normal_3X_VQ450(uint8_t u1)
 {
