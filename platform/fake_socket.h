@@ -54,6 +54,17 @@ public:
         pending_.push_back(bytes);
         emit dataArrival();
     }
+    // A reply to the last request sent: its transaction identifier is set
+    // to that request's, as a server echoes it. Only the first frame of the
+    // bytes is stamped; a datagram is handed over as it is.
+    void answer(QByteArray reply)
+    {
+        if (protocol_ == Protocol::Tcp && reply.size() >= 2 && !sent.isEmpty() && sent.last().size() >= 2) {
+            reply[0] = sent.last()[0];
+            reply[1] = sent.last()[1];
+        }
+        arrive(reply);
+    }
     void dropLine() { state_ = State::Closed; emit disconnected(); }
 
     struct Connect { QHostAddress host; quint16 port; };

@@ -244,7 +244,7 @@ TEST_F(DataLog, ExceptionRepliesAreLoggedByCode)
     // Code 04 refusing the first request: a summary, and the first request
     // goes out again.
     ASSERT_TRUE(nextRequest());
-    socket.arrive(exceptionReply(4, 4));
+    socket.answer(exceptionReply(4, 4));
     EXPECT_EQ(form->ipaddress_check_for_3x->text(), "Exception : 04 Slave Device Failure ");
     EXPECT_EQ(st().poll_step, 1);
     EXPECT_EQ(st().log_row, 4 + 4 + 2);
@@ -257,19 +257,19 @@ TEST_F(DataLog, ExceptionRepliesAreLoggedByCode)
     q = nextRequest();
     ASSERT_TRUE(q);
     EXPECT_EQ(q->start, 40);
-    socket.arrive(exceptionReply(4, 2));
+    socket.answer(exceptionReply(4, 2));
     const double afterCode2 = st().log_row;
     EXPECT_EQ(afterCode2, 10 + 5 + 20 + 20);
 
     // Code 04 refusing a later request: undated rows with its text.
     q = nextRequest();
     ASSERT_TRUE(q);
-    socket.arrive(exceptionReply(4, 4));
+    socket.answer(exceptionReply(4, 4));
     EXPECT_EQ(st().log_row, afterCode2 + 20);
     // Code 03 writes nothing.
     q = nextRequest();
     ASSERT_TRUE(q);
-    socket.arrive(exceptionReply(4, 3));
+    socket.answer(exceptionReply(4, 3));
     EXPECT_EQ(st().log_row, afterCode2 + 20);
     closeTool();
 
@@ -300,7 +300,7 @@ TEST_F(DataLog, ExceptionAtTheFirstRowIsDatedAndAnEmptySheetGetsItsHeader)
     // A workbook on which only row 1 is used, as after the hourly change.
     st().log_row = 1;
     ASSERT_TRUE(nextRequest());
-    socket.arrive(exceptionReply(4, 2));
+    socket.answer(exceptionReply(4, 2));
     EXPECT_EQ(st().log_row, 1 + 7 + 20);
     EXPECT_EQ(st().query_number, 2);
     const auto sheet = st().xl_sheet;

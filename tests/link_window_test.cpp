@@ -59,7 +59,7 @@ protected:
         form->selectTab(tab);
         form->cmdConnect_Click();
         form->Timer5->fire();
-        socket.arrive(exceptionReply(3, 3));   // a standard answer to a read of 0 registers
+        socket.answer(exceptionReply(3, 3));   // a standard answer to a read of 0 registers
         socket.sent.clear();
     }
 };
@@ -159,7 +159,7 @@ TEST_F(Link, FirstReadGoesOutOncePerPressAndStartsPolling)
     EXPECT_EQ(socket.sent[0], hex("000000000006010300000000"));
     EXPECT_TRUE(form->Timer4->isEnabled());
     // A quick reply, then another tick of the first-read timer: no second read.
-    socket.arrive(exceptionReply(3, 3));
+    socket.answer(exceptionReply(3, 3));
     form->Timer5->fire();
     EXPECT_EQ(socket.sent.size(), 1);
     EXPECT_TRUE(form->Timer1->isEnabled());
@@ -186,7 +186,7 @@ TEST_F(Link, ThreeXCycleTickByTick)
             const int step = tick == 11 ? 1 : tick;
             EXPECT_EQ(socket.sent.last().mid(8).toHex().toUpper(), QByteArray(expected[step - 1])) << tick;
             EXPECT_EQ(form->Timer4->interval(), 13000);
-            socket.arrive(readReply(4, floats(socket.sent.last()[11] / 2)));
+            socket.answer(readReply(4, floats(socket.sent.last()[11] / 2)));
         }
         colours << form->Label3->palette().color(QPalette::Window).name();
     }
@@ -226,7 +226,7 @@ TEST_F(Link, DroppedLineDuringPollingReconnectsWithoutABox)
 {
     connectOn(1);
     form->Timer1->fire();
-    socket.arrive(readReply(4, floats(20)));
+    socket.answer(readReply(4, floats(20)));
     const int connects = socket.connects.size();
     socket.dropLine();
     form->Timer1->fire();   // the send fails
@@ -245,7 +245,7 @@ TEST_F(Link, ExceptionReportsWhereTheOperatorLooks)
     form->txtHost->setText("127.0.0.1");
     form->selectTab(0);
     form->st.read_holding = true;
-    socket.arrive(exceptionReply(3, 2));
+    socket.answer(exceptionReply(3, 2));
     EXPECT_EQ(form->transaction->text(), "Exception : 02 Illegal Data Address");
     EXPECT_TRUE(messages.messages.isEmpty());
 
@@ -253,15 +253,15 @@ TEST_F(Link, ExceptionReportsWhereTheOperatorLooks)
     form->selectTab(1);
     form->cmdConnect_Click();
     form->Timer5->fire();
-    socket.arrive(exceptionReply(3, 3));
+    socket.answer(exceptionReply(3, 3));
     form->Timer1->fire();
-    socket.arrive(exceptionReply(4, 1));
+    socket.answer(exceptionReply(4, 1));
     EXPECT_EQ(form->ipaddress_check_for_3x->text(), "Exception : 01 Illegal Function");
     EXPECT_TRUE(messages.messages.isEmpty());
 
     // The slot tab: a box titled "Exception", with the text's trailing blank.
     form->selectTab(3);
-    socket.arrive(exceptionReply(3, 4));
+    socket.answer(exceptionReply(3, 4));
     ASSERT_FALSE(messages.messages.isEmpty());
     EXPECT_EQ(messages.messages[0].title, "Exception");
     EXPECT_EQ(messages.messages[0].text, "Exception : 04 Slave Device Failure ");
@@ -303,7 +303,7 @@ TEST_F(Link, UpdateStepIgnoresPageRepliesInTheSameTick)
     connectOn(1);
     form->st.update_pending = true;
     form->Timer1->fire();   // 3x read, then the password read is due
-    socket.arrive(readReply(4, floats(20, "00000000")));
+    socket.answer(readReply(4, floats(20, "00000000")));
     EXPECT_TRUE(form->st.update_pending);
 }
 
@@ -322,7 +322,7 @@ TEST_F(Link, SlotPollFillsSlots1To18Only)
     ASSERT_FALSE(socket.sent.isEmpty());
     EXPECT_EQ(socket.sent.last(), hex("000000000006010314500024"));
     // Slot values arrive least significant byte first.
-    socket.arrive(readReply(3, floats(18, "00806643")));
+    socket.answer(readReply(3, floats(18, "00806643")));
     EXPECT_EQ(form->slotValueBox(1)->text(), "230.5");
     EXPECT_EQ(form->slotValueBox(18)->text(), "230.5");
     EXPECT_EQ(form->slotValueBox(19)->text(), "old");
@@ -341,7 +341,7 @@ TEST_F(Link, MappedDataPlacesTheFirstValueAndDashes)
     ASSERT_FALSE(socket.sent.isEmpty());
     EXPECT_EQ(socket.sent.last(), hex("000000000006010404000028"));
     QByteArray data = floats(1, "3F800000") + floats(19);
-    socket.arrive(readReply(4, data));
+    socket.answer(readReply(4, data));
     EXPECT_EQ(cellText(form->ListView1, 1, 2), "1");
     EXPECT_EQ(cellText(form->ListView1, 2, 2), "-");
     EXPECT_EQ(cellText(form->ListView1, 21, 10), "-");
@@ -364,7 +364,7 @@ TEST_F(Link, AFirstReadThatGetsNoAnswerStillStartsPolling)
     form->Timer1->fire();
     EXPECT_EQ(socket.sent.last(), hex("000000000006010400000028"));
     // Its reply advances the step as any page reply does.
-    socket.arrive(readReply(4, floats(20)));
+    socket.answer(readReply(4, floats(20)));
     EXPECT_EQ(form->st.poll_step, 2);
 }
 
@@ -404,7 +404,7 @@ TEST_F(Link, RandomRepliesOnEveryPageBreakNothing)
                 reply[5] = char(std::min(size - 6, 250));
                 reply[7] = char(random() % 2 ? 4 : 3);
             }
-            socket.arrive(reply);
+            socket.answer(reply);
             if (i % 50 == 0)
                 form->Timer4->fire();
         }

@@ -161,7 +161,7 @@ protected:
         const qsizetype before = socket.sent.size();
         form->Timer5->fire();
         if (socket.sent.size() > before)
-            socket.arrive(readReply(3, {}));
+            socket.answer(readReply(3, {}));
     }
 
     // One tick of the polling timer; the request it sent, if any.
@@ -180,7 +180,7 @@ protected:
         std::vector<float> values;
         for (int i = 0; i < q.count / 2; ++i)
             values.push_back(float(nextValue++));
-        socket.arrive(readReply(q.function, values));
+        socket.answer(readReply(q.function, values));
     }
 
     // Polls one whole cycle of the page: every step sent and answered,

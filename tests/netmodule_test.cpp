@@ -206,7 +206,7 @@ protected:
         form->ListView2_ItemClick(form->ListView2->topLevelItem(0));
         form->Timer6->fire();
         ASSERT_FALSE(socket.sent.isEmpty());
-        socket.arrive(blockReply({192, 168, 1, 100, 255, 255, 255, 0, 192, 168, 1, 1}, 502, "ABC"));
+        socket.answer(blockReply({192, 168, 1, 100, 255, 255, 255, 0, 192, 168, 1, 1}, 502, "ABC"));
         messages.messages.clear();
         socket.sent.clear();
     }
@@ -241,7 +241,7 @@ TEST_F(NetModule, ChoosingAModuleReadsItsBlockIntoTheBoxes)
     EXPECT_TRUE(form->update->isEnabled());
     form->Timer6->fire();
     EXPECT_EQ(socket.sent.last(), hex("00000000000601031a3a000e"));
-    socket.arrive(blockReply({10, 0, 0, 25, 255, 255, 0, 0, 10, 0, 0, 1}, 0x01F6, "ABCDEFGHIJKL"));
+    socket.answer(blockReply({10, 0, 0, 25, 255, 255, 0, 0, 10, 0, 0, 1}, 0x01F6, "ABCDEFGHIJKL"));
     const char *expected[12] = {"10", "0", "0", "25", "255", "255", "0", "0", "10", "0", "0", "1"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(form->ip_address_byte[i + 1]->text(), expected[i]);
@@ -261,7 +261,7 @@ TEST_F(NetModule, ReadBackOfAnAddressEndingIn255IsShortenedWithAWarning)
     socket.arrive(announcement({127, 0, 0, 1}, "MOD1"));
     form->ListView2_ItemClick(form->ListView2->topLevelItem(0));
     form->Timer6->fire();
-    socket.arrive(blockReply({10, 0, 0, 255, 255, 255, 255, 0, 10, 0, 0, 1}, 65535, ""));
+    socket.answer(blockReply({10, 0, 0, 255, 255, 255, 255, 0, 10, 0, 0, 1}, 65535, ""));
     EXPECT_EQ(form->ip_address_byte[4]->text(), "25");
     EXPECT_EQ(form->server_port->text(), "65535");
     EXPECT_EQ(form->hostname->text(), "");
@@ -388,7 +388,7 @@ TEST_F(NetModule, PasswordSettingOneWritesTheBlockAndSearchesAgain)
     ASSERT_EQ(socket.sent.size(), 1);
     EXPECT_EQ(socket.sent[0], hex("000000000006010317960002"));   // the password setting, 6038
 
-    socket.arrive(floatReply("3f800000"));
+    socket.answer(floatReply("3f800000"));
     ASSERT_EQ(socket.sent.size(), 2);
     EXPECT_EQ(socket.sent[1], expectedBlockWrite());
     EXPECT_FALSE(form->form3()->isVisible());
@@ -400,7 +400,7 @@ TEST_F(NetModule, PasswordSettingOneWritesTheBlockAndSearchesAgain)
 
     const int closesBefore = socket.closes;
     form->transaction->setText("");
-    socket.arrive(echoOf(6714, 12));
+    socket.answer(echoOf(6714, 12));
     EXPECT_EQ(form->transaction->text(), "Successful transaction");
     EXPECT_TRUE(form->Timer2->isEnabled());
     EXPECT_EQ(form->Timer2->interval(), 150);
@@ -424,7 +424,7 @@ TEST_F(NetModule, PasswordAskedWrittenAndAccepted)
         restart();
         chooseModule(model);
         updateAndReadPassword();
-        socket.arrive(floatReply("00000000"));
+        socket.answer(floatReply("00000000"));
         Form3 *f3 = form->form3();
         ASSERT_TRUE(f3->isVisible());
         EXPECT_EQ(f3->windowTitle(), "Password_Authentication");
@@ -451,13 +451,13 @@ TEST_F(NetModule, PasswordAskedWrittenAndAccepted)
         EXPECT_EQ(f3->form3_password->text(), "");
         EXPECT_EQ(form->enter_4x_value->text(), "");
 
-        socket.arrive(echoOf(6038, 2));
+        socket.answer(echoOf(6038, 2));
         EXPECT_EQ(socket.sent.last(), expectedBlockWrite());
         EXPECT_FALSE(st().password_check_network);
         EXPECT_TRUE(st().search_restart_pending);
         EXPECT_TRUE(form->network_parameter_window->isEnabled());
         EXPECT_TRUE(st().network_write_pending);   // the password echo is not the block's
-        socket.arrive(echoOf(6714, 12));
+        socket.answer(echoOf(6714, 12));
         EXPECT_FALSE(st().network_write_pending);
         EXPECT_TRUE(form->Timer2->isEnabled());
     }
@@ -467,7 +467,7 @@ TEST_F(NetModule, PasswordBoxKeysAndLength)
 {
     chooseModule();
     updateAndReadPassword();
-    socket.arrive(floatReply("00000000"));
+    socket.answer(floatReply("00000000"));
     Form3 *f3 = form->form3();
     form->error_in_scan->show();
     QTest::keyClicks(f3->form3_password, "1a");
@@ -490,11 +490,11 @@ TEST_F(NetModule, RefusedPasswordShowsAuthenticationFailed)
 {
     chooseModule();
     updateAndReadPassword();
-    socket.arrive(floatReply("00000000"));
+    socket.answer(floatReply("00000000"));
     QTest::keyClicks(form->form3()->form3_password, "7");
     form->form3()->form3_password_ok_Click();
     const int sentBefore = socket.sent.size();
-    socket.arrive(hex("000000000003019003"));
+    socket.answer(hex("000000000003019003"));
     Form4 *f4 = form->form4();
     ASSERT_TRUE(f4->isVisible());
     EXPECT_EQ(f4->windowTitle(), "Password Authentication info");
@@ -513,7 +513,7 @@ TEST_F(NetModule, RefusedPasswordShowsAuthenticationFailed)
     // A second refusal, then the close box: back to the search page in UDP.
     QTest::keyClicks(form->form3()->form3_password, "8");
     form->form3()->form3_password_ok_Click();
-    socket.arrive(hex("000000000003019002"));
+    socket.answer(hex("000000000003019002"));
     ASSERT_TRUE(f4->isVisible());
     f4->close();
     EXPECT_EQ(socket.protocol(), SocketControl::Protocol::Udp);
@@ -526,7 +526,7 @@ TEST_F(NetModule, ClosingThePasswordEntryGivesTheEditorBack)
 {
     chooseModule();
     updateAndReadPassword();
-    socket.arrive(floatReply("00000000"));
+    socket.answer(floatReply("00000000"));
     const int sentBefore = socket.sent.size();
     form->form3()->close();
     EXPECT_TRUE(form->network_parameter_window->isEnabled());
@@ -542,7 +542,7 @@ TEST_F(NetModule, OtherPasswordValuesEndTheAttemptQuietly)
         restart();
         chooseModule();
         updateAndReadPassword();
-        socket.arrive(floatReply(value));
+        socket.answer(floatReply(value));
         EXPECT_FALSE(st().update_pending);
         EXPECT_FALSE(form->form3()->isVisible());
         EXPECT_FALSE(form->network_parameter_window->isEnabled());
@@ -565,7 +565,7 @@ TEST_F(NetModule, NoAnswerEndsTheAttemptAndSearchesAgain)
     EXPECT_EQ(socket.datagrams.size(), 2);
 
     // A late answer to the password read changes nothing.
-    socket.arrive(floatReply("3f800000"));
+    socket.answer(floatReply("3f800000"));
     EXPECT_EQ(socket.sent.size(), 1);
 }
 
@@ -573,7 +573,7 @@ TEST_F(NetModule, ExceptionToThePasswordReadIsReported)
 {
     chooseModule();
     updateAndReadPassword();
-    socket.arrive(hex("000000000003018302"));
+    socket.answer(hex("000000000003018302"));
     EXPECT_EQ(messages.messages.last().title, "Exception");
     EXPECT_EQ(lastMessage(), "Exception : 02 Illegal Data Address");
     EXPECT_FALSE(st().update_pending);
@@ -593,7 +593,7 @@ TEST_F(NetModule, EchoAddressPerTypeCode)
         st().meter_connected = int16_t(c.code);
         st().network_write_pending = true;
         const int closes = socket.closes;
-        socket.arrive(echoOf(c.echoed, 12));
+        socket.answer(echoOf(c.echoed, 12));
         EXPECT_EQ(socket.closes > closes, c.closes) << c.code << " " << c.echoed;
         EXPECT_EQ(st().network_write_pending, !c.closes) << c.code;
     }
@@ -603,12 +603,12 @@ TEST_F(NetModule, AWriteWithAnEmptiedBoxIsNotSent)
 {
     chooseModule();
     updateAndReadPassword();
-    socket.arrive(floatReply("00000000"));
+    socket.answer(floatReply("00000000"));
     form->ip_address_byte[2]->setText("");   // outside the frame, still editable
     QTest::keyClicks(form->form3()->form3_password, "1");
     form->form3()->form3_password_ok_Click();
     const int sentBefore = socket.sent.size();
-    socket.arrive(echoOf(6038, 2));
+    socket.answer(echoOf(6038, 2));
     EXPECT_EQ(socket.sent.size(), sentBefore);
     EXPECT_TRUE(form->error_in_scan->isVisible());
     EXPECT_EQ(form->error_in_scan->text(), "ERROR IN TRANSMISSION");
@@ -620,7 +620,7 @@ TEST_F(NetModule, FailedPasswordSendAwaitsNoAnswer)
 {
     chooseModule();
     updateAndReadPassword();
-    socket.arrive(floatReply("00000000"));
+    socket.answer(floatReply("00000000"));
     QTest::keyClicks(form->form3()->form3_password, "5");
     socket.failSends = true;
     form->form3()->form3_password_ok_Click();
@@ -634,7 +634,7 @@ TEST_F(NetModule, LeavingTheSearchPageEndsTheAttempt)
 {
     chooseModule();
     updateAndReadPassword();
-    socket.arrive(floatReply("00000000"));
+    socket.answer(floatReply("00000000"));
     ASSERT_TRUE(form->form3()->isVisible());
     st().search_restart_pending = true;
     st().network_write_pending = true;
@@ -650,10 +650,10 @@ TEST_F(NetModule, ShutdownHidesTheDialogsWithoutTheirCloseSteps)
 {
     chooseModule();
     updateAndReadPassword();
-    socket.arrive(floatReply("00000000"));
+    socket.answer(floatReply("00000000"));
     QTest::keyClicks(form->form3()->form3_password, "7");
     form->form3()->form3_password_ok_Click();
-    socket.arrive(hex("000000000003019003"));
+    socket.answer(hex("000000000003019003"));
     ASSERT_TRUE(form->form4()->isVisible());
     const auto protocolBefore = socket.protocol();
     int cancel = 0;

@@ -54,7 +54,7 @@ protected:
     {
         choose(position);
         ASSERT_EQ(socket.sent.size(), 1);
-        socket.arrive(readReply(limitAsFloat));
+        socket.answer(readReply(limitAsFloat));
         socket.sent.clear();
     }
     QString status() const { return form->transaction->text(); }
@@ -108,7 +108,7 @@ TEST_F(SettingsPanel, ReadOfASettingShowsItsValue)
     EXPECT_TRUE(form->Timer4->isEnabled());
     EXPECT_EQ(form->Timer4->interval(), 1300);
 
-    socket.arrive(readReply("41200000"));
+    socket.answer(readReply("41200000"));
     EXPECT_EQ(form->enter_4x_value->text(), "10");
     EXPECT_EQ(status(), kSuccess);
     EXPECT_FALSE(st().read_holding);
@@ -133,7 +133,7 @@ TEST_F(SettingsPanel, FloatWritesSendOneFrameOfSeventeenBytes)
         EXPECT_EQ(socket.sent[0], hex(c.frame)) << c.typeCode << "/" << c.position;
         EXPECT_FALSE(st().write_4x_data);
         EXPECT_FALSE(st().long_write_step1);
-        socket.arrive(socket.sent[0].left(12).replace(4, 2, hex("0006")));   // the echo
+        socket.answer(socket.sent[0].left(12).replace(4, 2, hex("0006")));   // the echo
         EXPECT_EQ(status(), kSuccess);
     }
 }
@@ -146,7 +146,7 @@ TEST_F(SettingsPanel, CounterWriteGoesInTwoStepsWithinTheStartCountLimit)
     EXPECT_TRUE(form->write_select->isChecked());
     ASSERT_EQ(socket.sent.size(), 1);
     EXPECT_EQ(socket.sent[0], hex("000000000006 0103 1796 0002"));   // digit count, 6038
-    socket.arrive(readReply("41000000"));                             // 8 digits
+    socket.answer(readReply("41000000"));                             // 8 digits
     EXPECT_EQ(st().energy_digits, 8);
     EXPECT_EQ(status(), "");                                          // silent
     socket.sent.clear();
@@ -157,14 +157,14 @@ TEST_F(SettingsPanel, CounterWriteGoesInTwoStepsWithinTheStartCountLimit)
     EXPECT_TRUE(st().long_write_step1);
     EXPECT_EQ(st().start_count_limit, 99999999);
 
-    socket.arrive(writeEcho(800));
+    socket.answer(writeEcho(800));
     ASSERT_EQ(socket.sent.size(), 2);
     EXPECT_EQ(socket.sent[1], hex("0000000000 0B 01 10 0320 0002 04 00 01 86 9F"));
     EXPECT_FALSE(st().long_write_step1);
     EXPECT_EQ(status(), "") << "the counter holds 1 until the second echo";
     EXPECT_TRUE(form->Timer4->isEnabled());
 
-    socket.arrive(writeEcho(800));
+    socket.answer(writeEcho(800));
     EXPECT_EQ(status(), kSuccess);
     EXPECT_EQ(socket.sent.size(), 2);
     EXPECT_FALSE(st().read_holding);
@@ -223,7 +223,7 @@ TEST_F(SettingsPanel, VQ450CountersTakeTheirLimitsFromDigitCountAndEnergyUnit)
     EXPECT_FALSE(form->read_select->isEnabled());
     ASSERT_EQ(socket.sent.size(), 1);
     EXPECT_EQ(socket.sent[0], hex("000000000006 0103 1786 0002"));
-    socket.arrive(readReply("40A00000"));   // 5 digits
+    socket.answer(readReply("40A00000"));   // 5 digits
     EXPECT_EQ(st().energy_digits, 5);
     socket.sent.clear();
     write(QStringLiteral("100000"));
@@ -237,7 +237,7 @@ TEST_F(SettingsPanel, VQ450CountersTakeTheirLimitsFromDigitCountAndEnergyUnit)
     choose(158);
     ASSERT_EQ(socket.sent.size(), 1);
     EXPECT_EQ(socket.sent[0], hex("000000000006 0103 1784 0002"));
-    socket.arrive(readReply("40000000"));   // 2: up to 99999
+    socket.answer(readReply("40000000"));   // 2: up to 99999
     EXPECT_EQ(st().energy_output_mode, 2);
     EXPECT_EQ(st().energy_digits, 5);
     socket.sent.clear();
@@ -246,7 +246,7 @@ TEST_F(SettingsPanel, VQ450CountersTakeTheirLimitsFromDigitCountAndEnergyUnit)
     write(QStringLiteral("99999"));
     ASSERT_EQ(socket.sent.size(), 1);
     EXPECT_EQ(socket.sent[0], hex("0000000000 0B 01 10 032C 0002 04 00000001"));
-    socket.arrive(writeEcho(812));
+    socket.answer(writeEcho(812));
     ASSERT_EQ(socket.sent.size(), 2);
     EXPECT_EQ(socket.sent[1], hex("0000000000 0B 01 10 032C 0002 04 0001869F"));
 
@@ -267,7 +267,7 @@ TEST_F(SettingsPanel, SecondStepWritesWhatTheFirstChecked)
     form->SSTab1_Click(0);
     EXPECT_EQ(form->Combo1->currentIndex(), -1);
     EXPECT_EQ(form->enter_4x_value->text(), "");
-    socket.arrive(writeEcho(800));
+    socket.answer(writeEcho(800));
     ASSERT_EQ(socket.sent.size(), 2);
     EXPECT_EQ(socket.sent[1], hex("0000000000 0B 01 10 0320 0002 04 0001869F"));
 }
@@ -279,14 +279,14 @@ TEST_F(SettingsPanel, OnlyTheEchoOfTheFirstStepStartsTheSecond)
     write(QStringLiteral("7"));
     ASSERT_EQ(socket.sent.size(), 1);
 
-    socket.arrive(writeEcho(802));                               // another register
-    socket.arrive(hex("000000000006 01 10 0320 0004"));          // four registers
-    socket.arrive(readReply("41200000"));                        // a read
+    socket.answer(writeEcho(802));                               // another register
+    socket.answer(hex("000000000006 01 10 0320 0004"));          // four registers
+    socket.answer(readReply("41200000"));                        // a read
     EXPECT_EQ(socket.sent.size(), 1);
     EXPECT_TRUE(st().long_write_step1);
     EXPECT_NE(status(), kSuccess);
 
-    socket.arrive(writeEcho(800));
+    socket.answer(writeEcho(800));
     ASSERT_EQ(socket.sent.size(), 2);
     EXPECT_EQ(socket.sent[1], hex("0000000000 0B 01 10 0320 0002 04 00000007"));
 }
@@ -302,7 +302,7 @@ TEST_F(SettingsPanel, ExceptionTimeOutOrNewSendEndsTheLongWrite)
         messages.messages.clear();
         switch (end) {
         case End::Exception:
-            socket.arrive(exceptionReply(16, 2));
+            socket.answer(exceptionReply(16, 2));
             EXPECT_EQ(status(), "Exception : 02 Illegal Data Address");
             break;
         case End::TimeOut:
@@ -320,7 +320,7 @@ TEST_F(SettingsPanel, ExceptionTimeOutOrNewSendEndsTheLongWrite)
         EXPECT_FALSE(st().long_write_step1);
         const auto sent = socket.sent.size();
         st().read_holding = true;   // as a later request of the panel sets it
-        socket.arrive(writeEcho(800));
+        socket.answer(writeEcho(800));
         EXPECT_EQ(socket.sent.size(), sent) << "a late echo starts nothing";
     }
 }
@@ -331,16 +331,16 @@ TEST_F(SettingsPanel, FailureOfTheSecondStepIsShownAsSuch)
     useModel(200);
     chooseCounter(92, "41000000");
     write(QStringLiteral("5"));
-    socket.arrive(writeEcho(800));
+    socket.answer(writeEcho(800));
     ASSERT_EQ(socket.sent.size(), 2);
-    socket.arrive(exceptionReply(16, 4));
+    socket.answer(exceptionReply(16, 4));
     EXPECT_EQ(status(), "Exception : 04 Slave Device Failure ");
 
     // No echo of the second step.
     useModel(200);
     chooseCounter(92, "41000000");
     write(QStringLiteral("5"));
-    socket.arrive(writeEcho(800));
+    socket.answer(writeEcho(800));
     messages.messages.clear();
     form->Timer4->fire();
     ASSERT_EQ(messages.messages.size(), 1);
@@ -505,13 +505,13 @@ TEST_F(SettingsPanel, RepliesArrivingTogetherAreAllHandled)
 {
     useModel(200);
     form->Combo1->setCurrentIndex(92);
-    socket.arrive(readReply("41000000"));
+    socket.answer(readReply("41000000"));
     socket.sent.clear();
     write(QStringLiteral("99999"));
     ASSERT_EQ(socket.sent.size(), 1);
     // Both echoes in one arrival: the first one's handler sends the second
     // step, and the second echo must still be handled.
-    socket.arrive(writeEcho(800) + writeEcho(800));
+    socket.answer(writeEcho(800) + writeEcho(800));
     EXPECT_EQ(socket.sent.size(), 2);
     EXPECT_EQ(status(), kSuccess);
 }

@@ -252,7 +252,7 @@ protected:
         ASSERT_EQ(socket.sent.size(), 1);
         ASSERT_EQ(socket.sent[0], hex("000000000006010327100012"));
         socket.sent.clear();
-        socket.arrive(readReply(registers));
+        socket.answer(readReply(registers));
     }
 
     // A fresh window, as at program start.
@@ -419,7 +419,7 @@ TEST_F(Slots, ReadOfAnEmptyMapping)
     block.unblock();
     form->cmdConnect_Click();
     form->Timer1->fire();
-    socket.arrive(readReply({}));
+    socket.answer(readReply({}));
     for (int k = 1; k <= 18; ++k) {
         EXPECT_TRUE(form->Check[k]->isChecked());
         EXPECT_EQ(parameters(k)->currentText(), "Parameter Not Set - 0x0000") << k;
@@ -439,7 +439,7 @@ TEST_F(Slots, ReadAnsweredWithAnExceptionOrAShortReplyChangesNoSlot)
         onSlotPage();
         form->cmdConnect_Click();
         form->Timer1->fire();
-        socket.arrive(reply);
+        socket.answer(reply);
         for (int k = 1; k <= 20; ++k) {
             EXPECT_FALSE(form->Check[k]->isChecked()) << k;
             EXPECT_EQ(parameters(k)->currentText(), "Select Parameter") << k;
@@ -472,7 +472,7 @@ TEST_F(Slots, ReadAgainGivesTheSameSlots)
     form->read->click();
     ASSERT_EQ(socket.sent.size(), 1);
     EXPECT_EQ(socket.sent[0], hex("000000000006010327100012"));
-    socket.arrive(readReply(regs));
+    socket.answer(readReply(regs));
     EXPECT_EQ(parameters(1)->currentText(), "Frequency - 0x0046");
     EXPECT_EQ(parameters(6)->currentText(), "Sys Active Energy Export - 0x0322");
     EXPECT_EQ(types(6)->currentIndex(), 2);
@@ -488,7 +488,7 @@ TEST_F(Slots, ReadForAnotherTypeCodeIsNotDecoded)
     EXPECT_EQ(socket.sent[0], hex("000000000006010300000014"));
     EXPECT_FALSE(st().read_process_done);
     EXPECT_FALSE(st().assg_read_pending);
-    socket.arrive(readReply({}));
+    socket.answer(readReply({}));
     EXPECT_FALSE(form->Check[1]->isChecked());
 }
 
@@ -508,17 +508,17 @@ TEST_F(Slots, WriteSendsEighteenSlotsInThreeFrames)
     EXPECT_EQ(socket.sent[0], writeFrame(10000, {0, 2, 4, 6, 8, 10}));
     EXPECT_TRUE(st().assg_write_pending);
 
-    socket.arrive(writeEcho(10000));
+    socket.answer(writeEcho(10000));
     ASSERT_EQ(socket.sent.size(), 2);
     EXPECT_EQ(socket.sent[1], writeFrame(10006, {12, 14, 16, 18, 20, 22}));
-    socket.arrive(writeEcho(10006));
+    socket.answer(writeEcho(10006));
     ASSERT_EQ(socket.sent.size(), 3);
     EXPECT_EQ(socket.sent[2], writeFrame(10012, {24, 26, 28, 30, 32, 34}));
     EXPECT_FALSE(st().assg_write_pending);
     for (int k = 1; k <= 20; ++k)
         EXPECT_EQ(st().assg_slot_marks[k], 0);
 
-    socket.arrive(writeEcho(10012));
+    socket.answer(writeEcho(10012));
     EXPECT_EQ(socket.sent.size(), 3);   // slots 19 and 20 are not written
     form->write1->click();
     ASSERT_EQ(socket.sent.size(), 4);
@@ -551,12 +551,12 @@ TEST_F(SlotWrite, EightSlotsTakeTwoFramesAndTheSequenceEnds)
     tick({{1, "a - 0x0001"}, {2, "b - 0x0002"}, {3, "c - 0x0003"}, {4, "d - 0x0004"},
           {5, "e - 0x0005"}, {6, "f - 0x0006"}, {7, "g - 0x0007"}, {8, "h - 0x0008"}});
     form->write1_Click();
-    socket.arrive(writeEcho(10000));
+    socket.answer(writeEcho(10000));
     ASSERT_EQ(socket.sent.size(), 2);
     EXPECT_EQ(socket.sent[0], writeFrame(10000, {1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(socket.sent[1], writeFrame(10006, {7, 8, 0, 0, 0, 0}));
     // Nothing is left for a third frame: none is sent, the sequence ends.
-    socket.arrive(writeEcho(10006));
+    socket.answer(writeEcho(10006));
     EXPECT_EQ(socket.sent.size(), 2);
     EXPECT_FALSE(st().assg_write_pending);
     form->write1_Click();
@@ -568,7 +568,7 @@ TEST_F(SlotWrite, EveryAddressGoesIntoItsOwnSlotsRegister)
 {
     tick({{1, "a - 0x0011"}, {2, "b - 0x0022"}, {4, "d - 0x0044"}, {8, "h - 0x0088"}});
     form->write1_Click();
-    socket.arrive(writeEcho(10000));
+    socket.answer(writeEcho(10000));
     ASSERT_EQ(socket.sent.size(), 2);
     EXPECT_EQ(socket.sent[0], writeFrame(10000, {0x11, 0x22, 0, 0x44, 0, 0}));
     EXPECT_EQ(socket.sent[1], writeFrame(10007, {0x88, 0, 0, 0, 0, 0}));
@@ -601,7 +601,7 @@ TEST_F(SlotWrite, BlockStartByTypeCode)
     tick({{1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, ""}, {6, ""},
           {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}}, 200);
     form->write1_Click();
-    socket.arrive(writeEcho(9500));
+    socket.answer(writeEcho(9500));
     ASSERT_EQ(socket.sent.size(), 2);
     EXPECT_EQ(socket.sent[0].mid(8, 2), hex("251C"));
     EXPECT_EQ(socket.sent[1], writeFrame(9506, {0, 0, 0, 0, 0, 0}));

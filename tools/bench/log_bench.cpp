@@ -76,7 +76,7 @@ int pollAndLog(Form1 &form, FakeSocket &socket, ManualClock &clock, int rows)
         const QByteArray q = socket.sent.last();
         const int count = (uint8_t(q[10]) << 8) | uint8_t(q[11]);
         const int values = std::min(count / 2, rows - logged);
-        socket.arrive(readReply(values, next));
+        socket.answer(readReply(values, next));
         logged += values;
         clock.advanceMs(150);
     }
@@ -231,7 +231,7 @@ int main(int argc, char **argv)
     form.selectTab(1);
     form.cmdConnect_Click();
     form.Timer5->fire();                          // the first read after CONNECT
-    socket.arrive(QByteArray("\x00\x00\x00\x00\x00\x03\x01\x03\x00", 9));
+    socket.answer(QByteArray("\x00\x00\x00\x00\x00\x03\x01\x03\x00", 9));
     if (!form.Timer1->isEnabled()) {
         std::fprintf(stderr, "polling did not start\n");
         return 2;
