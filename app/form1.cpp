@@ -362,7 +362,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         const QChar c(*typed);
         const bool pass = (c >= u'0' && c <= u'9') || (watched == txtHost && c == u'.');
         if (!pass) {
-            transaction->setText(QStringLiteral("enter value in numeric only (0 to 9)"));
+            showKeyFilterText(QStringLiteral("enter value in numeric only (0 to 9)"));
             return true;
         }
     }

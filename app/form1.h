@@ -13,6 +13,7 @@
 
 #include <QHostAddress>
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <functional>
@@ -83,6 +84,8 @@ public:
     void txtHost_Change();
     void txtPort_Change();
     void transaction_Change();
+    // A key filter's text in the settings page's status box.
+    void showKeyFilterText(const QString &text);
     // Connects the TCP socket to the host and port in the boxes when they
     // are usable (a checked IPv4 address and a port from 1 to 65535).
     bool connectToHostBoxes();
@@ -274,8 +277,8 @@ public:
     bool save_log_workbook(const QString &path);
     bool log_workbook_open() const { return st.xl_book != nullptr; }
     // A new dated name in the log folder that no earlier log of this run
-    // or file already uses.
-    QString log_file_name() const;
+    // or file already uses. Every new workbook name comes from here.
+    QString log_file_name();
     // Workbooks whose save failed when they were replaced or closed: kept
     // with their rows and saved again at the next save point; at shutdown
     // a last failure saves them under a dated name in the log folder.
@@ -285,6 +288,7 @@ public:
         QString path;
     };
     std::vector<UnsavedLogWorkbook> unsaved_logs;
+    QSet<QString> issued_log_names_;   // every dated name handed out in this run
 
     // ---- Controls ----------------------------------------------------
     // Top bar.
@@ -388,6 +392,8 @@ private:
 
     // Pieces of the meter link.
     bool sendFrame(const QByteArray &frame);
+    // No reply is awaited any longer (tab change, CONNECT, DISCONNECT).
+    void forget_outstanding_request();
     bool firstReadAnswered();
     void recoverFromFailedSend(bool fixedRead);
     void reconnectIfNeeded();
@@ -403,7 +409,7 @@ private:
     void User_assg_add_gen(const uint8_t *adress, int size);
     void update_step();
     void password_answer_step(uint8_t function);
-    void network_echo_step();
+    void network_echo_step(uint8_t function);
     // Sends the block of the boxes; false when nothing went out.
     bool write_network_parameters();
     void wireSearchPage();
@@ -440,8 +446,10 @@ private:
     Form6 *form6_ = nullptr;
     Form7 *form7_ = nullptr;
     bool tabGuard_ = false;
-    int replyDepth_ = 0;
-    std::array<bool, 21> typeListChanged_{};   // a type list's selection changed in this event   // replies being handed out by sockMain_DataArrival
+    bool keyFilterText_ = false;               // a key filter is writing into transaction
+    int replyDepth_ = 0;                       // replies being handed out by sockMain_DataArrival
+    wire::RequestKey answered_request_;        // the request the reply in hand answers
+    std::array<bool, 21> typeListChanged_{};   // a type list's selection changed in this event
     int lastTab_ = 3;
     bool unloaded_ = false;
 };

@@ -2,6 +2,7 @@
 // of the 3x page, and shutdown.
 #include "app/dialogs.h"
 #include "app/form1.h"
+#include "pages/page_layout.h"
 #include "platform/screen.h"
 
 #include <QApplication>
@@ -98,6 +99,8 @@ void Form1::Form_Load()
 
 void Form1::SSTab1_Click(int /*previousTab*/)
 {
+    // A reply still due belongs to the page that was left.
+    forget_outstanding_request();
     load_4x_parameters();
 
     const int t = st.meter_connected;
@@ -375,6 +378,10 @@ void Form1::mapped_data_Click()
     }
     st.start_poll_on_reply = true;
     st.poll_3x_page = false;
+    // The values of "Normal data" go; the mapped ones take their places.
+    for (int row = 1; row <= ListView1->topLevelItemCount(); ++row)
+        for (int column : {2, 6, 10})
+            setCell(ListView1, row, column, QString());
     reconnectIfNeeded();
 }
 
@@ -396,6 +403,8 @@ void Form1::Form_Unload(int &cancel)
         cmdConnect->setText(QStringLiteral("CONNECT"));
         cancel = 1;
         excel_address->setText(bareLogFolder());
+        // The refusal asks for a location: the box takes one.
+        excel_address->setReadOnly(false);
         selectTab(1);
         ipaddress_check_for_3x->setEnabled(true);
         ipaddress_check_for_3x->show();

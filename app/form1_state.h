@@ -2,6 +2,7 @@
 // The main window's shared state: every variable the window's procedures
 // hand to each other, with its start value. Flags are plain bools; the two
 // byte flags keep their 255/0 values.
+#include "link/frames.h"
 #include "platform/spreadsheet.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct Form1State
 {
@@ -105,6 +107,11 @@ struct Form1State
     bool read_net_params_pending = false;
     bool network_write_pending = false;
     bool search_restart_pending = false;
+    // The requests of one UPDATE, each answered only by its own reply: the
+    // password setting's read, the password's write, the block's write.
+    std::optional<wire::RequestKey> password_read_request;
+    std::optional<wire::RequestKey> password_write_request;
+    std::optional<wire::RequestKey> network_write_request;
     uint8_t devices_found = 0;
     uint8_t network_read_index = 0;
     uint8_t octet_index = 0;
@@ -142,4 +149,8 @@ struct Form1State
     QByteArray rx_gather;
     // The first read after CONNECT awaits its reply.
     bool first_read_pending = false;
+    // The request whose reply is awaited; a reply that doesn't answer it is
+    // dropped. Each request carries the next transaction identifier.
+    std::optional<wire::RequestKey> outstanding_request;
+    uint16_t last_transaction = 0;
 };

@@ -48,15 +48,17 @@ QTreeWidget *Form1::logList(int listView) const
     }
 }
 
-QString Form1::log_file_name() const
+QString Form1::log_file_name()
 {
     const QString current = excel_address->text();
-    return freeLogFileName(bareLogFolder(), clock().now(), [&](const QString &name) {
-        if (name == current || QFileInfo::exists(name))
+    const QString name = freeLogFileName(bareLogFolder(), clock().now(), [&](const QString &name) {
+        if (name == current || issued_log_names_.contains(name) || QFileInfo::exists(name))
             return true;
         return std::any_of(unsaved_logs.begin(), unsaved_logs.end(),
                            [&](const UnsavedLogWorkbook &u) { return u.path == name; });
     });
+    issued_log_names_.insert(name);
+    return name;
 }
 
 // ---- Workbook --------------------------------------------------------------

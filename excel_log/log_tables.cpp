@@ -1,5 +1,7 @@
 #include "excel_log/log_tables.h"
 
+#include "link/frames.h"
+
 namespace excel_log {
 
 namespace {
@@ -66,7 +68,8 @@ QString exceptionLogText(uint8_t code)
     case 2: return QStringLiteral("Exception : 02 Illegal Data Address");
     case 4: return QStringLiteral("Exception : 04 Slave Device Failure");
     case 5: return QStringLiteral("Exception : 05 Slave Device Busy");
-    default: return {};
+    case 3: return {};   // an illegal value is not logged
+    default: return wire::exceptionCodeText(code);
     }
 }
 

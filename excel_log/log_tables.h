@@ -57,9 +57,10 @@ std::optional<ExceptionLogPage> exceptionLogPage(int tab);
 // while it is below this row.
 inline constexpr int kExceptionRowLimit = 60;
 
-// The text an exception reply leaves in the log: codes 1, 2, 4 and 5;
-// empty for every other code (nothing is logged). Unlike the status box's
-// text, code 4 has no trailing blank.
+// The text an exception reply leaves in the log: codes 1, 2, 4 and 5 by
+// name, a code the meter should not send by its number ("Exception : 0B");
+// empty for code 3 (nothing is logged). Unlike the status box's text, code 4
+// has no trailing blank.
 QString exceptionLogText(uint8_t code);
 
 // "MM.dd.yyyy_HH.mm.ss.xlsx" in folder (which ends in its separator).

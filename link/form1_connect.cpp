@@ -87,12 +87,13 @@ void Form1::cmdConnect_Click()
     if (selectedTab() != 3) {
         excel_address->show();
         excel_label->show();
-        if (!st.log_location_edited) {
-            const QDateTime now = clock().now();
-            excel_address->setText(bareLogFolder() + now.toString(QStringLiteral("MM.dd.yyyy_HH.mm.ss")) +
-                                   QStringLiteral(".xlsx"));
-        }
+        if (!st.log_location_edited)
+            excel_address->setText(log_file_name());
     }
+
+    // A new polling period, or its end: no reply still due from before is
+    // taken, and the first read (or the slot page's polling) starts afresh.
+    forget_outstanding_request();
 
     if (!st.connection_status) {
         if (selectedTab() != 3 && st.log_create_pending) {
@@ -182,4 +183,17 @@ void Form1::txtPort_Change()
     }
 }
 
-void Form1::transaction_Change() { Timer4->setEnabled(false); }
+void Form1::transaction_Change()
+{
+    if (!keyFilterText_)
+        Timer4->setEnabled(false);
+}
+
+void Form1::showKeyFilterText(const QString &text)
+{
+    // What a key filter says about a key leaves the watchdog of a request
+    // still awaited running; only the texts of replies end it.
+    keyFilterText_ = true;
+    transaction->setText(text);
+    keyFilterText_ = false;
+}

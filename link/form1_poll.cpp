@@ -70,7 +70,8 @@ void Form1::user_assi_auto_polling()
     heartbeat();
     st.poll_step = 1;
     st.use_holding_query = false;
-    st.data_recieve = false;
+    // The poll stays outstanding until its reply or its watchdog, as on
+    // every other page: a reply is taken only for the request awaited.
 }
 
 void Form1::placeReply()
@@ -111,7 +112,8 @@ void Form1::placeMappedValues()
             const meter_link::RegisterCell cell = table->lookup(p);
             st.mapped_row = row;
             st.mapped_column = uint8_t(column);
-            if (!cell.found)
+            // Only a cell that carries a parameter on the page shows a value.
+            if (!cell.found || cellText(ListView1, cell.row, cell.column - 1).isEmpty())
                 continue;
             st.mapped_cell_address = cell.address;
             st.display_row = cell.row;

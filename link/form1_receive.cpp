@@ -27,7 +27,7 @@ QString exceptionText(uint8_t code)
     case 3: return QStringLiteral("Exception : 03 Illegal Data Value");
     case 4: return QStringLiteral("Exception : 04 Slave Device Failure ");
     case 5: return QStringLiteral("Exception : 05 Slave Device Busy");
-    default: return {};
+    default: return wire::exceptionCodeText(code);
     }
 }
 
@@ -42,9 +42,15 @@ void Form1::sockMain_DataArrival()
     }
     st.rx_gather += sockMain->readAll();
     // Whole replies only; what belongs to a later reply waits for its bytes.
+    // A reply to anything but the request awaited (a late answer after a
+    // time-out or a tab change, a stray frame) is dropped unseen.
     while (const auto size = wire::completeReplySize(st.rx_gather)) {
         const QByteArray reply = st.rx_gather.left(*size);
         st.rx_gather.remove(0, *size);
+        if (!st.outstanding_request || !wire::answers(*st.outstanding_request, reply))
+            continue;
+        answered_request_ = *st.outstanding_request;
+        st.outstanding_request.reset();
         ++replyDepth_;
         handleReply(reply);
         --replyDepth_;
@@ -164,14 +170,19 @@ void Form1::handleReply(const QByteArray &reply)
         st.poll_reply_pending = false;
     }
 
-    // The password register's value decides the next step of UPDATE; only a
-    // normal answer to that holding read counts.
-    if (st.update_pending && answersHoldingRequest && function == wire::kReadHoldingRegisters)
+    // Each step of UPDATE acts only on the answer to its own request: the
+    // password register's value, the password write's echo, the block
+    // write's echo.
+    const auto answers = [this](const std::optional<wire::RequestKey> &request) {
+        return request && *request == answered_request_;
+    };
+    if (st.update_pending && answers(st.password_read_request) && answersHoldingRequest &&
+        function == wire::kReadHoldingRegisters)
         update_step();
-    if (st.password_check_network)
+    if (st.password_check_network && answers(st.password_write_request))
         password_answer_step(function);
-    if (st.network_write_pending)
-        network_echo_step();
+    if (st.network_write_pending && answers(st.network_write_request))
+        network_echo_step(function);
     if (st.mapped_count == 20)
         placeMappedValues();
 
@@ -293,6 +304,11 @@ void Form1::holdingReplyStep(uint8_t function)
                isSettingWriteEcho(long_write_kept.wireAddress)) {
         long_write_step2_sent = false;
         secondStepEchoed = true;
+    } else if (longWriteOpen) {
+        // The meter answered the step with something that doesn't echo it:
+        // the write ends here, with no second step and no success.
+        st.long_write_step1 = false;
+        long_write_step2_sent = false;
     }
     if (function < 128) {
         if (secondStepStarted) {

@@ -22,7 +22,29 @@ bool Form1::sendFrame(const QByteArray &frame)
     // that arrived with them.
     if (replyDepth_ == 0)
         st.rx_gather.clear();
-    return sockMain->send(frame);
+    // Every request gets its own transaction identifier, and only its
+    // reply is taken from now on.
+    QByteArray request = frame;
+    st.last_transaction = uint16_t(st.last_transaction + 1);
+    wire::setTransaction(request, st.last_transaction);
+    st.outstanding_request = wire::requestKey(request);
+    if (sockMain->send(request))
+        return true;
+    st.outstanding_request.reset();
+    return false;
+}
+
+void Form1::forget_outstanding_request()
+{
+    st.outstanding_request.reset();
+    st.rx_gather.clear();
+    st.data_recieve = false;
+    st.first_read_pending = false;
+    st.assg_read_pending = false;
+    // A write whose echo can no longer be taken can't start its second step.
+    st.long_write_step1 = false;
+    long_write_step2_sent = false;
+    Timer4->setEnabled(false);
 }
 
 void Form1::send_query(int start, int count)
@@ -113,7 +135,10 @@ void Form1::Timer1_Timer()
             reconnectIfNeeded();
             if (!st.data_recieve) {
                 if (*branch == PolledPage::UserAssignable && !st.read_process_done) {
+                    // The mapping's read is awaited like any poll, so that
+                    // the next tick's poll doesn't take its place.
                     read_Click();
+                    st.data_recieve = st.outstanding_request.has_value();
                 } else if (*branch == PolledPage::UserAssignable) {
                     st.data_recieve = true;
                     diable_ALL_Combo_display_para_type();
@@ -137,8 +162,10 @@ void Form1::Timer1_Timer()
             case 260: case 280: index = "15"; break;
             default: break;
             }
-            if (index)
+            if (index) {
                 write_4x(QString::fromLatin1(index));
+                st.password_read_request = st.outstanding_request;
+            }
         }
         return;
     }
@@ -160,6 +187,9 @@ void Form1::Timer1_Timer()
 void Form1::Timer4_Timer()
 {
     const int tab = selectedTab();
+    // A reply that comes after this belongs to no request.
+    st.outstanding_request.reset();
+    st.assg_read_pending = false;
     st.rx_gather.clear();
     // A reply that never came ends a long write: a late echo of its first
     // step must not start the second.

@@ -124,6 +124,11 @@ std::optional<ReplyInfo> classifyReply(const QByteArray &reply)
     return info;
 }
 
+QString exceptionCodeText(uint8_t code)
+{
+    return QStringLiteral("Exception : ") + QString::number(code, 16).rightJustified(2, u'0').toUpper();
+}
+
 QByteArray replyData(const QByteArray &reply)
 {
     return reply.size() > 9 ? reply.mid(9) : QByteArray();
@@ -134,6 +139,44 @@ std::optional<uint16_t> echoedStartAddress(const QByteArray &reply)
     if (reply.size() < 10)
         return std::nullopt;
     return wordAt(reply, 8);
+}
+
+void setTransaction(QByteArray &frame, uint16_t transaction)
+{
+    if (frame.size() < 2)
+        return;
+    frame[0] = char(transaction >> 8);
+    frame[1] = char(transaction & 0xFF);
+}
+
+std::optional<RequestKey> requestKey(const QByteArray &frame)
+{
+    if (frame.size() < 8)
+        return std::nullopt;
+    RequestKey key;
+    key.transaction = wordAt(frame, 0);
+    key.unit = uint8_t(frame[6]);
+    key.function = uint8_t(frame[7]);
+    if (frame.size() >= 12) {
+        key.start = wordAt(frame, 8);
+        key.count = wordAt(frame, 10);
+    }
+    return key;
+}
+
+bool answers(const RequestKey &request, const QByteArray &reply)
+{
+    if (reply.size() < 9 || wordAt(reply, 0) != request.transaction || uint8_t(reply[6]) != request.unit)
+        return false;
+    const auto function = uint8_t(reply[7]);
+    if (function == (request.function | 0x80))
+        return true;   // an exception and its code
+    if (function != request.function)
+        return false;
+    if (function != kReadHoldingRegisters && function != kReadInputRegisters)
+        return true;
+    const qsizetype byteCount = uint8_t(reply[8]);
+    return byteCount == 2 * qsizetype(request.count) && reply.size() >= 9 + byteCount;
 }
 
 } // namespace wire

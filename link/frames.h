@@ -2,8 +2,10 @@
 // Modbus/TCP frames of the meter link and the search datagram: the 12-byte
 // read request (functions 3 and 4), the function-16 write, and the framing and
 // reading of replies. All 16-bit fields travel high byte first; every request
-// carries transaction 0, protocol 0 and unit 1.
+// carries protocol 0 and unit 1. The builders leave the transaction
+// identifier 0; the link stamps each request with its own as it sends it.
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -70,10 +72,42 @@ struct ReplyInfo
 // Header facts of a reply; no value when it is shorter than 8 bytes.
 std::optional<ReplyInfo> classifyReply(const QByteArray &reply);
 
+// The text of an exception code that has no name: "Exception : " and the
+// code in two upper-case hexadecimal digits ("Exception : 0B").
+QString exceptionCodeText(uint8_t code);
+
 // Data bytes of a read reply (from byte 9); empty when there are none.
 QByteArray replyData(const QByteArray &reply);
 
 // Start address echoed by a function-16 reply (bytes 8 and 9).
 std::optional<uint16_t> echoedStartAddress(const QByteArray &reply);
+
+// ---- Matching replies to requests ---------------------------------------
+
+// What a reply must carry to answer a request, taken from the request as it
+// went out.
+struct RequestKey
+{
+    uint16_t transaction = 0;
+    uint8_t unit = 0;
+    uint8_t function = 0;
+    uint16_t start = 0;
+    uint16_t count = 0;  // registers asked for (functions 3, 4 and 16)
+
+    bool operator==(const RequestKey &) const = default;
+};
+
+// Writes the transaction identifier into bytes 0 and 1 of a request.
+void setTransaction(QByteArray &frame, uint16_t transaction);
+
+// The key of a Modbus/TCP request; no value for anything shorter than a
+// request header and function code.
+std::optional<RequestKey> requestKey(const QByteArray &frame);
+
+// True when the reply answers the request: the same transaction identifier
+// and unit, and either the request's function with, for a read, a byte
+// count of twice the registers asked for and that many data bytes, or an
+// exception (the function with 128 added) with its code.
+bool answers(const RequestKey &request, const QByteArray &reply);
 
 } // namespace wire

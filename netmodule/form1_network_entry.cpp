@@ -15,8 +15,6 @@
 
 namespace {
 
-// The watchdog of the password read that UPDATE starts.
-constexpr int kUpdateWatchdogMs = 1100;
 constexpr int kHostNameKeyboardLimit = 8;
 
 QString text(const char *latin1) { return QString::fromLatin1(latin1); }
@@ -110,12 +108,12 @@ bool Form1::check_network_parameter() const
 void Form1::network_box_KeyPress(QLineEdit *, int &KeyAscii)
 {
     if (KeyAscii >= '0' && KeyAscii <= '9') {
-        transaction->setText(QString());
+        showKeyFilterText(QString());
     } else if (KeyAscii == 8) {
         // accepted as it is
     } else {
         KeyAscii = 0;
-        transaction->setText(text(netmodule::kNumericOnlyText));
+        showKeyFilterText(text(netmodule::kNumericOnlyText));
         messages().show(text(netmodule::kNetworkTitle), text(netmodule::kNumericOnlyText));
     }
 }
@@ -152,13 +150,21 @@ void Form1::update_Click()
         messages().show(text(netmodule::kNetworkTitle), text(netmodule::kBlankText));
         return;
     }
+    // A port the module can't serve on would make it unreachable.
+    if (!netmodule::boxValue(server_port->text(), netmodule::kPortRange)) {
+        messages().show(text(netmodule::kNetworkTitle), text(netmodule::kPortRange.warning));
+        return;
+    }
     // A new attempt: nothing of an earlier one is still awaited.
     st.password_check_network = false;
     st.network_write_pending = false;
+    st.password_read_request.reset();
+    st.password_write_request.reset();
+    st.network_write_request.reset();
     st.search_restart_pending = false;
     st.read_net_params_pending = false;
 
-    Timer4->setInterval(kUpdateWatchdogMs);
+    Timer4->setInterval(netmodule::kUpdateWatchdogMs);
     Timer4->setEnabled(true);
     st.search_mode = false;
     password_check->hide();
@@ -187,6 +193,9 @@ void Form1::end_network_flow()
     st.update_pending = false;
     st.password_check_network = false;
     st.network_write_pending = false;
+    st.password_read_request.reset();
+    st.password_write_request.reset();
+    st.network_write_request.reset();
     st.search_restart_pending = false;
     hide_network_dialogs();
 }

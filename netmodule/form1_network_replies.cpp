@@ -44,8 +44,14 @@ void Form1::password_answer_step(uint8_t function)
     st.password_check_network = false;
 }
 
-void Form1::network_echo_step()
+void Form1::network_echo_step(uint8_t function)
 {
+    // A refused write has been shown as an exception; nothing more of it is
+    // awaited.
+    if (function > 128) {
+        st.network_write_pending = false;
+        return;
+    }
     const auto start = netmodule::networkBlockAddress(st.meter_connected);
     if (start && netmodule::isNetworkWriteEcho(st.receive_buffer.data(), st.receive_count, *start)) {
         sockMain->close();

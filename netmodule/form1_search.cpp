@@ -151,6 +151,10 @@ bool Form1::write_network_parameters()
         return false;
     }
     st.network_write_pending = true;
+    st.network_write_request = st.outstanding_request;
+    // An echo that never comes ends the UPDATE like a lost password read.
+    Timer4->setInterval(netmodule::kUpdateWatchdogMs);
+    Timer4->setEnabled(true);
     return true;
 }
 

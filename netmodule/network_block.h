@@ -59,9 +59,14 @@ struct BoxRange
 };
 inline constexpr BoxRange kOctetRange{0, 255, "enter value in range of (0 to 255) only"};
 inline constexpr BoxRange kLastIpOctetRange{1, 254, "enter value in range of (1 to 254) only"};
-inline constexpr BoxRange kPortRange{0, 65535, "enter value in range of (0 to 65535) only"};
+// Port 0 can't be served on: it is out of range, with the warning that
+// every out-of-range port gets.
+inline constexpr BoxRange kPortRange{1, 65535, "enter value in range of (0 to 65535) only"};
 
 inline constexpr const char *kNetworkTitle = "Network Parameters";
+// How long each request of UPDATE (the password setting's read, the
+// password's write, the block's write) waits for its answer.
+inline constexpr int kUpdateWatchdogMs = 1100;
 inline constexpr const char *kNumericOnlyText = "enter value in numeric only (0 to 9)";
 inline constexpr const char *kBlankText = "Blank not allowed";
 

@@ -15,9 +15,6 @@
 
 namespace {
 
-// The watchdog of a password write.
-constexpr int kPasswordWatchdogMs = 1100;
-
 QLineEdit *box(QWidget *parent, const QString &name, int y)
 {
     auto *e = new QLineEdit(parent);
@@ -143,7 +140,7 @@ void Form3::form3_password_ok_Click()
                                QString::fromLatin1(netmodule::kEnterPasswordText));
         return;
     }
-    main_->Timer4->setInterval(kPasswordWatchdogMs);
+    main_->Timer4->setInterval(netmodule::kUpdateWatchdogMs);
     main_->Timer4->setEnabled(true);
     hide();
 
@@ -169,8 +166,10 @@ void Form3::form3_password_ok_Click()
     // no answer is awaited.
     const bool sent = st.connection_established && !st.search_mode &&
                       main_->sockMain->protocol() == SocketControl::Protocol::Tcp;
-    if (sent)
+    if (sent) {
         st.password_check_network = true;
+        st.password_write_request = st.outstanding_request;
+    }
 }
 
 Form4::Form4(Form1 *main) : QDialog(main), main_(main)

@@ -30,7 +30,15 @@ public:
     {
         if (failSends || protocol_ != Protocol::Tcp || state_ != State::Connected)
             return false;
-        sent.push_back(bytes);
+        wire.push_back(bytes);
+        QByteArray frame = bytes;
+        if (frame.size() >= 2) {
+            transactions.push_back(uint16_t((uint8_t(frame[0]) << 8) | uint8_t(frame[1])));
+            frame[0] = frame[1] = 0;
+        } else {
+            transactions.push_back(0);
+        }
+        sent.push_back(frame);
         return true;
     }
     bool sendDatagram(const QByteArray &bytes, const QHostAddress &host, quint16 port) override
@@ -59,9 +67,9 @@ public:
     // bytes is stamped; a datagram is handed over as it is.
     void answer(QByteArray reply)
     {
-        if (protocol_ == Protocol::Tcp && reply.size() >= 2 && !sent.isEmpty() && sent.last().size() >= 2) {
-            reply[0] = sent.last()[0];
-            reply[1] = sent.last()[1];
+        if (protocol_ == Protocol::Tcp && reply.size() >= 2 && !transactions.isEmpty()) {
+            reply[0] = char(transactions.last() >> 8);
+            reply[1] = char(transactions.last() & 0xFF);
         }
         arrive(reply);
     }
@@ -70,7 +78,12 @@ public:
     struct Connect { QHostAddress host; quint16 port; };
     struct Datagram { QByteArray bytes; QHostAddress host; quint16 port; };
     QVector<Connect> connects;
+    // TCP requests: `sent` as built, with the transaction identifier left
+    // at 0, so that they compare with their fixed layouts; `transactions`
+    // the identifiers they carried; `wire` the bytes exactly as sent.
     QVector<QByteArray> sent;
+    QVector<uint16_t> transactions;
+    QVector<QByteArray> wire;
     QVector<Datagram> datagrams;
     int closes = 0;
     bool failSends = false;

@@ -101,12 +101,12 @@ void Form1::enter_4x_value_KeyPress(int &KeyAscii)
     if (!st.write_4x_data)
         return;
     if (KeyAscii >= '0' && KeyAscii <= '9') {
-        transaction->setText(QString());
+        showKeyFilterText(QString());
     } else if (KeyAscii == 8 || KeyAscii == '.') {
         // accepted as it is
     } else {
         KeyAscii = 0;
-        transaction->setText(QString::fromLatin1(settings::kNumericOnlyText));
+        showKeyFilterText(QString::fromLatin1(settings::kNumericOnlyText));
     }
 }
 

@@ -26,10 +26,16 @@ std::optional<uint16_t> Form1::slotWriteAddress(int slot) const
     using namespace meter_link;
     const QComboBox *list = slotParameterList(slot);
     const int position = list->currentIndex();
+    // No choice means no position to look up, and no address to send.
     const auto asByte = [position](RegisterCell (*lookup)(std::uint8_t)) -> std::optional<uint16_t> {
         if (position < 0 || position > 255)
-            return std::nullopt;   // no choice: no position to look up
+            return std::nullopt;
         return uint16_t(lookup(std::uint8_t(position)).address);
+    };
+    const auto asWord = [position](RegisterCell (*lookup)(std::int16_t)) -> std::optional<uint16_t> {
+        if (position < 0)
+            return std::nullopt;
+        return uint16_t(lookup(std::int16_t(position)).address);
     };
     switch (st.meter_connected) {
     case 260:
@@ -42,13 +48,13 @@ std::optional<uint16_t> Form1::slotWriteAddress(int slot) const
     case 180:
         return asByte(get_3x_register_address_NewHN);
     case 100:
-        return uint16_t(get_3x_register_address_1(int16_t(position)).address);
+        return asWord(get_3x_register_address_1);
     case 120:
-        return uint16_t(get_3x_register_address_2(int16_t(position)).address);
+        return asWord(get_3x_register_address_2);
     case 200:
     case 220:
     case 240:
-        return uint16_t(get_3x_register_address_VQXX(int16_t(position)).address);
+        return asWord(get_3x_register_address_VQXX);
     default:
         return uint16_t(0);
     }

@@ -72,6 +72,17 @@ protected:
 
     static void pump(int ms) { waitFor([] { return false; }, ms); }
 
+    // The requests as the meter received them, each with its transaction
+    // identifier left at 0, so that they compare with their fixed layouts.
+    std::vector<std::vector<uint8_t>> requests() const
+    {
+        auto frames = meter.frames();
+        for (auto &f : frames)
+            if (f.size() >= 2)
+                f[0] = f[1] = 0;
+        return frames;
+    }
+
     // Every cell that the page's poll table fills, with the register it
     // shows: (row, value column, wire address).
     struct PolledCell { int row; int column; int address; };

@@ -70,8 +70,11 @@ TEST(LogTables, ExceptionPagesAndTexts)
     EXPECT_EQ(exceptionLogText(2), "Exception : 02 Illegal Data Address");
     EXPECT_EQ(exceptionLogText(4), "Exception : 04 Slave Device Failure");
     EXPECT_EQ(exceptionLogText(5), "Exception : 05 Slave Device Busy");
-    for (int code : {0, 3, 6, 11, 255})
-        EXPECT_TRUE(exceptionLogText(uint8_t(code)).isEmpty()) << code;
+    EXPECT_TRUE(exceptionLogText(3).isEmpty());
+    EXPECT_EQ(exceptionLogText(0), "Exception : 00");
+    EXPECT_EQ(exceptionLogText(6), "Exception : 06");
+    EXPECT_EQ(exceptionLogText(11), "Exception : 0B");
+    EXPECT_EQ(exceptionLogText(255), "Exception : FF");
 }
 
 TEST(LogTables, DatedNamesNeverReuseATakenName)

@@ -244,7 +244,8 @@ TEST_F(Link, ExceptionReportsWhereTheOperatorLooks)
     chooseModel(1);
     form->txtHost->setText("127.0.0.1");
     form->selectTab(0);
-    form->st.read_holding = true;
+    form->Combo1->setCurrentIndex(0);
+    form->SEND_Click();
     socket.answer(exceptionReply(3, 2));
     EXPECT_EQ(form->transaction->text(), "Exception : 02 Illegal Data Address");
     EXPECT_TRUE(messages.messages.isEmpty());
@@ -261,6 +262,7 @@ TEST_F(Link, ExceptionReportsWhereTheOperatorLooks)
 
     // The slot tab: a box titled "Exception", with the text's trailing blank.
     form->selectTab(3);
+    form->read_Click();
     socket.answer(exceptionReply(3, 4));
     ASSERT_FALSE(messages.messages.isEmpty());
     EXPECT_EQ(messages.messages[0].title, "Exception");
@@ -282,7 +284,7 @@ TEST_F(Link, ShortAndOverlongRepliesAreSafe)
     form->Timer1->fire();
     // Half a reply waits for the rest; nothing is decoded from it yet.
     const QByteArray reply = readReply(4, floats(20));
-    socket.arrive(reply.left(30));
+    socket.answer(reply.left(30));
     EXPECT_EQ(cellText(form->ListView1, 1, 2), "");
     socket.arrive(reply.mid(30));
     EXPECT_EQ(cellText(form->ListView1, 20, 2), "230.5");

@@ -69,7 +69,7 @@ protected:
     std::vector<Frame> blockWrites() const
     {
         std::vector<Frame> writes;
-        for (const Frame &f : meter.frames())
+        for (const Frame &f : requests())
             if (f.size() > 9 && f[7] == 16 && f[8] == 0x1A && f[9] == 0x3A)
                 writes.push_back(f);
         return writes;
@@ -95,7 +95,7 @@ TEST_F(NetModuleEndToEnd, PasswordSettingOneLetsTheEditedBlockThrough)
     EXPECT_EQ(writes[0], frameOf({0, 0, 0, 0, 0, 31, 1, 16, 26, 58, 0, 12, 24, 192, 168, 1, 50, 255, 255, 255, 0,
                                   192, 168, 1, 1, 0, 0, 1, 246, 'N', 'E', 'W', 'N', 'A', 'M', 'E', 0}));
     // The password setting was read first, with function 3.
-    const auto frames = meter.frames();
+    const auto frames = requests();
     ASSERT_GE(frames.size(), 2u);
     EXPECT_EQ(frames[0], frameOf({0, 0, 0, 0, 0, 6, 1, 3, 0x17, 0x96, 0, 2}));
     EXPECT_FALSE(form->form3()->isVisible());
@@ -127,7 +127,7 @@ TEST_F(NetModuleEndToEnd, PasswordAskedThenTheBlockWritten)
 
     ASSERT_TRUE(waitFor([&] { return !blockWrites().empty(); }, 4000));
     EXPECT_EQ(meter.floatAt(Space::Holding, 6038), 4321.0f);
-    const auto frames = meter.frames();
+    const auto frames = requests();
     ASSERT_GE(frames.size(), 3u);
     EXPECT_EQ(frames[1], frameOf({0, 0, 0, 0, 0, 11, 1, 16, 0x17, 0x96, 0, 2, 4, 0x45, 0x87, 0x08, 0x00}));
     EXPECT_EQ(blockWrites()[0].size(), 37u);

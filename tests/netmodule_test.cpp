@@ -590,8 +590,11 @@ TEST_F(NetModule, EchoAddressPerTypeCode)
         {240, 6356, true}, {260, 6714, true}, {280, 6714, true}, {40, 6714, false}, {280, 80, false},
     };
     for (const auto &c : cases) {
+        // A block write of this type code, let through by the password setting.
         st().meter_connected = int16_t(c.code);
-        st().network_write_pending = true;
+        updateAndReadPassword();
+        socket.answer(floatReply("3f800000"));
+        ASSERT_TRUE(st().network_write_pending) << c.code;
         const int closes = socket.closes;
         socket.answer(echoOf(c.echoed, 12));
         EXPECT_EQ(socket.closes > closes, c.closes) << c.code << " " << c.echoed;

@@ -96,7 +96,7 @@ TEST_F(EndToEnd, TheThreeXCycleAsTheMeterReceivesIt)
     form->cmdConnect_Click();
     ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 24; }, 8000));
     std::vector<std::vector<uint8_t>> reads;
-    for (const auto &f : meter.frames())
+    for (const auto &f : requests())
         if (f.size() == 12 && f[7] == 4)
             reads.push_back(f);
     ASSERT_GE(reads.size(), 11u);
@@ -106,6 +106,13 @@ TEST_F(EndToEnd, TheThreeXCycleAsTheMeterReceivesIt)
         EXPECT_EQ(reads[i][8] * 256 + reads[i][9], starts[i]) << i;
     EXPECT_EQ(std::vector<uint8_t>(reads[7].begin() + 8, reads[7].end()), bytes({0x0E, 0x74, 0, 0x28}));
     EXPECT_EQ(std::vector<uint8_t>(reads[8].begin() + 8, reads[8].end()), bytes({0x0E, 0x9C, 0, 0x1A}));
+
+    // Each request carries its own transaction identifier, one up from the
+    // last, which the meter echoes.
+    const auto raw = meter.frames();
+    const auto transaction = [](const std::vector<uint8_t> &f) { return f[0] * 256 + f[1]; };
+    for (size_t i = 1; i < raw.size(); ++i)
+        EXPECT_EQ(transaction(raw[i]), transaction(raw[i - 1]) + 1) << i;
 }
 
 TEST_F(EndToEnd, ValuesAndNotANumberAsShown)
@@ -182,7 +189,7 @@ TEST_F(EndToEnd, EnergyPollReadsItsNineBlocksThenStartsAgain)
     form->cmdConnect_Click();
     ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 14; }, 8000));
     std::vector<std::pair<int, int>> reads;
-    for (const auto &f : meter.frames())
+    for (const auto &f : requests())
         if (f.size() == 12 && f[7] == 4)
             reads.emplace_back(f[8] * 256 + f[9], f[11]);
     const std::vector<std::pair<int, int>> expected = {{800, 40},  {840, 40},  {880, 30},  {910, 40}, {950, 40},

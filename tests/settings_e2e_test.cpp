@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return socket.state() == SocketControl::State::Connected; }, 3000));
         meter.clearFrames();
     }
-    std::vector<uint8_t> lastFrame() const { return meter.frames().back(); }
+    std::vector<uint8_t> lastFrame() const { return requests().back(); }
 };
 
 TEST_F(SettingsEndToEnd, ReadAndWriteOneSetting)
@@ -66,7 +66,7 @@ TEST_F(SettingsEndToEnd, EnergyCounterInTwoSteps)
     form->enter_4x_value->setText("99999");
     form->SEND_Click();
     ASSERT_TRUE(waitFor([&] { return form->transaction->text() == "Successful transaction"; }, 3000));
-    const auto frames = meter.frames();
+    const auto frames = requests();
     ASSERT_EQ(frames.size(), 3u);   // limit read, first step, second step
     EXPECT_EQ(frames[1], hexBytes("00000000000B0110032000020400000001"));
     EXPECT_EQ(frames[2], hexBytes("00000000000B01100320000204" "0001869F"));

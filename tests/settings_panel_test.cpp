@@ -263,10 +263,12 @@ TEST_F(SettingsPanel, SecondStepWritesWhatTheFirstChecked)
     write(QStringLiteral("99999"));
     ASSERT_EQ(socket.sent.size(), 1);
 
-    // A re-dispatch takes the choice and the value box away before the echo.
-    form->SSTab1_Click(0);
-    EXPECT_EQ(form->Combo1->currentIndex(), -1);
-    EXPECT_EQ(form->enter_4x_value->text(), "");
+    // The panel shows another choice and value by the time the echo comes.
+    {
+        const QSignalBlocker block(form->Combo1);
+        form->Combo1->setCurrentIndex(3);
+    }
+    form->enter_4x_value->setText(QStringLiteral("12"));
     socket.answer(writeEcho(800));
     ASSERT_EQ(socket.sent.size(), 2);
     EXPECT_EQ(socket.sent[1], hex("0000000000 0B 01 10 0320 0002 04 0001869F"));
@@ -276,19 +278,29 @@ TEST_F(SettingsPanel, OnlyTheEchoOfTheFirstStepStartsTheSecond)
 {
     useModel(200);
     chooseCounter(92, "41000000");
+
+    // A read's reply is no answer to the write: dropped, the write still waits.
     write(QStringLiteral("7"));
     ASSERT_EQ(socket.sent.size(), 1);
-
-    socket.answer(writeEcho(802));                               // another register
-    socket.answer(hex("000000000006 01 10 0320 0004"));          // four registers
-    socket.answer(readReply("41200000"));                        // a read
+    socket.answer(readReply("41200000"));
     EXPECT_EQ(socket.sent.size(), 1);
     EXPECT_TRUE(st().long_write_step1);
-    EXPECT_NE(status(), kSuccess);
-
+    EXPECT_TRUE(form->Timer4->isEnabled());
     socket.answer(writeEcho(800));
     ASSERT_EQ(socket.sent.size(), 2);
     EXPECT_EQ(socket.sent[1], hex("0000000000 0B 01 10 0320 0002 04 00000007"));
+
+    // An answer that echoes another register or count ends the write there.
+    for (const QByteArray &wrong : {writeEcho(802), hex("000000000006 01 10 0320 0004")}) {
+        socket.sent.clear();
+        form->transaction->setText(QString());
+        write(QStringLiteral("7"));
+        ASSERT_EQ(socket.sent.size(), 1);
+        socket.answer(wrong);
+        EXPECT_EQ(socket.sent.size(), 1);
+        EXPECT_FALSE(st().long_write_step1);
+        EXPECT_NE(status(), kSuccess);
+    }
 }
 
 TEST_F(SettingsPanel, ExceptionTimeOutOrNewSendEndsTheLongWrite)
@@ -511,7 +523,9 @@ TEST_F(SettingsPanel, RepliesArrivingTogetherAreAllHandled)
     ASSERT_EQ(socket.sent.size(), 1);
     // Both echoes in one arrival: the first one's handler sends the second
     // step, and the second echo must still be handled.
-    socket.answer(writeEcho(800) + writeEcho(800));
+    QByteArray second = writeEcho(800);
+    second[1] = char(socket.transactions.last() + 1);   // the second step's identifier
+    socket.answer(writeEcho(800) + second);
     EXPECT_EQ(socket.sent.size(), 2);
     EXPECT_EQ(status(), kSuccess);
 }

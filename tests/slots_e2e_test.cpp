@@ -41,7 +41,7 @@ TEST_F(EndToEnd, SlotMappingIsReadPolledAndWrittenBack)
     form->cmdConnect_Click();
     ASSERT_TRUE(waitFor([&] { return form->st.combo_refill_gate; }, 5000));
     ASSERT_GE(meter.frameCount(), 1u);
-    EXPECT_EQ(meter.frames()[0], bytes({0, 0, 0, 0, 0, 6, 1, 3, 0x27, 0x10, 0, 0x12}));
+    EXPECT_EQ(requests()[0], bytes({0, 0, 0, 0, 0, 6, 1, 3, 0x27, 0x10, 0, 0x12}));
     EXPECT_EQ(form->slotParameterList(1)->currentText(), "Parameter Not Set - 0x0000");
     EXPECT_EQ(form->slotParameterList(2)->currentText(), "Current L1 - 0x0006");
     EXPECT_EQ(form->slotParameterList(3)->currentText(), "Sys Active Energy Export - 0x0322");
@@ -67,7 +67,7 @@ TEST_F(EndToEnd, SlotMappingIsReadPolledAndWrittenBack)
     form->write1->click();
     ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 3 && !form->st.assg_write_pending; }, 5000));
     pump(100);
-    const auto frames = meter.frames();
+    const auto frames = requests();
     ASSERT_EQ(frames.size(), 3u);
     const int starts[3] = {10000, 10006, 10012};
     for (int f = 0; f < 3; ++f) {

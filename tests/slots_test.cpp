@@ -439,7 +439,8 @@ TEST_F(Slots, ReadAnsweredWithAnExceptionOrAShortReplyChangesNoSlot)
         onSlotPage();
         form->cmdConnect_Click();
         form->Timer1->fire();
-        socket.answer(reply);
+        socket.answer(reply);   // the short one is dropped; the watchdog ends the wait
+        form->Timer4->fire();
         for (int k = 1; k <= 20; ++k) {
             EXPECT_FALSE(form->Check[k]->isChecked()) << k;
             EXPECT_EQ(parameters(k)->currentText(), "Select Parameter") << k;
@@ -593,13 +594,28 @@ TEST_F(SlotWrite, ASlotWithoutAddressStopsTheWrite)
         EXPECT_EQ(messages.messages[0].text, "Select Parameters  before pressing 'WRITE' ");
         EXPECT_FALSE(st().assg_write_pending);
     }
+    // The type codes with fixed lists: a ticked slot with no entry chosen
+    // sends nothing either (it would map the slot to the first register).
+    for (int typeCode : {40, 100, 120, 140, 200, 220, 240}) {
+        restart();
+        tick({{1, ""}}, typeCode);
+        form->write1_Click();
+        EXPECT_TRUE(socket.sent.isEmpty()) << typeCode;
+        ASSERT_EQ(messages.messages.size(), 1) << typeCode;
+        EXPECT_EQ(messages.messages[0].text, "Select Parameters  before pressing 'WRITE' ");
+    }
 }
 
 TEST_F(SlotWrite, BlockStartByTypeCode)
 {
-    // 200: slots 1 to 12 ticked, none chosen: the second frame starts at 9506.
+    // 200: slots 1 to 12 ticked, each on the list's first entry (register
+    // 30001, address 0): the second frame starts at 9506.
     tick({{1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, ""}, {6, ""},
           {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}}, 200);
+    for (int k = 1; k <= 12; ++k) {
+        parameters(k)->addItem("first");
+        parameters(k)->setCurrentIndex(0);
+    }
     form->write1_Click();
     socket.answer(writeEcho(9500));
     ASSERT_EQ(socket.sent.size(), 2);
