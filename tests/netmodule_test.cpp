@@ -676,3 +676,85 @@ TEST_F(NetModule, FactoryDefaultChangesNothing)
     EXPECT_TRUE(socket.sent.isEmpty());
     EXPECT_TRUE(messages.messages.isEmpty());
 }
+
+TEST_F(NetModule, PortZeroIsRefusedBeforeAnythingIsSent)
+{
+    chooseModule();
+    const int connects = socket.connects.size();
+    for (const char *port : {"0", "00"}) {
+        form->server_port->setText(QString::fromLatin1(port));
+        messages.messages.clear();
+        form->update_Click();
+        ASSERT_EQ(messages.messages.size(), 1) << port;
+        EXPECT_EQ(messages.messages[0].title, "Network Parameters");
+        EXPECT_EQ(lastMessage(), "enter value in range of (0 to 65535) only");
+        EXPECT_FALSE(st().update_pending);
+        form->Timer1->fire();
+        EXPECT_TRUE(socket.sent.isEmpty()) << port;
+        EXPECT_EQ(socket.connects.size(), connects);
+    }
+    // An address ending in 0 stays a valid host on wider masks.
+    form->server_port->setText("502");
+    form->ip_address_byte[4]->setText("0");
+    form->update_Click();
+    form->Timer1->fire();
+    EXPECT_EQ(socket.sent.size(), 1);
+}
+
+TEST_F(NetModule, EveryUpdateEndsVisiblyAndWritesOnlyAfterItsOwnPasswordStep)
+{
+    const auto withTid = [](QByteArray reply, uint16_t tid) {
+        reply[0] = char(tid >> 8);
+        reply[1] = char(tid & 0xFF);
+        return reply;
+    };
+
+    // An exception code outside 1 to 5 ends the attempt like the others; the
+    // read's late value then writes nothing.
+    chooseModule();
+    updateAndReadPassword();
+    const uint16_t read = socket.transactions.last();
+    socket.answer(hex("00000000000301830B"));
+    ASSERT_FALSE(messages.messages.isEmpty());
+    EXPECT_EQ(messages.messages.last().title, "Exception");
+    EXPECT_EQ(lastMessage(), "Exception : 0B");
+    EXPECT_FALSE(st().update_pending);
+    EXPECT_TRUE(form->update->isEnabled());
+    EXPECT_TRUE(form->network_parameter_window->isEnabled());
+    socket.arrive(withTid(floatReply("3f800000"), read));
+    form->Timer1->fire();
+    EXPECT_EQ(socket.sent.size(), 1) << "no block write without the password step";
+
+    // The block write's echo never comes: the watchdog ends the UPDATE and
+    // a late echo closes nothing.
+    restart();
+    chooseModule();
+    updateAndReadPassword();
+    socket.answer(floatReply("3f800000"));
+    ASSERT_EQ(socket.sent.size(), 2);
+    const uint16_t write = socket.transactions.last();
+    EXPECT_TRUE(form->Timer4->isEnabled());
+    EXPECT_EQ(form->Timer4->interval(), 1100);
+    form->Timer4->fire();
+    EXPECT_EQ(form->error_in_scan->text(), "DEVICE DISCONNECTED");
+    EXPECT_FALSE(st().network_write_pending);
+    const int closes = socket.closes;
+    socket.arrive(withTid(echoOf(6714, 12), write));
+    EXPECT_EQ(socket.closes, closes);
+
+    // With a password: an echo of the password register that answers
+    // another request sends no block; the password write's own echo does.
+    restart();
+    chooseModule();
+    updateAndReadPassword();
+    socket.answer(floatReply("00000000"));
+    QTest::keyClicks(form->form3()->form3_password, "1234");
+    form->form3()->form3_password_ok_Click();
+    ASSERT_EQ(socket.sent.size(), 2);
+    const uint16_t passwordWrite = socket.transactions.last();
+    socket.arrive(withTid(echoOf(6038, 2), uint16_t(passwordWrite - 1)));
+    EXPECT_EQ(socket.sent.size(), 2);
+    socket.answer(echoOf(6038, 2));
+    ASSERT_EQ(socket.sent.size(), 3);
+    EXPECT_EQ(socket.sent.last(), expectedBlockWrite());
+}

@@ -529,3 +529,30 @@ TEST_F(SettingsPanel, RepliesArrivingTogetherAreAllHandled)
     EXPECT_EQ(socket.sent.size(), 2);
     EXPECT_EQ(status(), kSuccess);
 }
+
+TEST_F(SettingsPanel, ALateAnswerIsNeverShownAsTheNextSettingsValue)
+{
+    useModel(280);
+    choose(15);
+    form->SEND_Click();
+    const uint16_t first = socket.transactions.last();
+    form->Timer4->fire();   // no answer in time
+    messages.messages.clear();
+    choose(7);
+    form->SEND_Click();
+    ASSERT_EQ(socket.sent.size(), 2);
+    form->transaction->setText(QString());
+
+    // The first read's answer comes now, then the second's.
+    QByteArray late = readReply("447A0000");   // 1000
+    late[0] = char(first >> 8);
+    late[1] = char(first & 0xFF);
+    socket.arrive(late);
+    EXPECT_EQ(form->enter_4x_value->text(), "");
+    EXPECT_EQ(status(), "");
+    EXPECT_TRUE(form->Timer4->isEnabled());
+    socket.answer(readReply("40400000"));
+    EXPECT_EQ(form->enter_4x_value->text(), "3");
+    EXPECT_EQ(status(), kSuccess);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
