@@ -116,10 +116,29 @@ protected:
     }
 
     // The 3x page refuses the block at 3700 with exception 2 from now on.
+    // The status box of the polling pages may show that exception only as
+    // the answer to a read of that block: when it does, the read last sent
+    // (the request answered) is one. (The first read after CONNECT asks for
+    // no registers and is refused with exception 3.)
     void refuseOneBlock()
     {
         exceptionBlock_ = true;
         meter.setException(4, kExceptionStart, kExceptionCount, 2);
+        QObject::connect(form->ipaddress_check_for_3x, &QLineEdit::textChanged, form.get(), [this](const QString &text) {
+            if (!text.startsWith(QLatin1String("Exception")))
+                return;
+            const auto frames = meter.frames();
+            if (frames.empty() || frames.back().size() < 12)
+                return misplaced_.push_back("status box showed '" + text.toStdString() + "' before any read");
+            const auto &last = frames.back();
+            const int function = last[7], start = (last[8] << 8) | last[9], count = (last[10] << 8) | last[11];
+            const bool refused = function == 4 && start == kExceptionStart && text == kIllegalAddress;
+            const bool firstRead = function == 3 && count == 0 && text == QLatin1String("Exception : 03 Illegal Data Value");
+            if (refused)
+                ++exceptionsShown_;
+            if (!refused && !firstRead)
+                misplaced_.push_back("status box showed '" + text.toStdString() + "', last requests" + lastRequests());
+        });
     }
 
     // Keeps every worksheet the log writes, to read them all at the end.
@@ -252,10 +271,18 @@ protected:
 
     void expectNothingMisplaced()
     {
-        std::ostringstream first;
-        for (std::size_t i = 0; i < std::min<std::size_t>(misplaced_.size(), 5); ++i)
-            first << "\n  " << misplaced_[i];
-        EXPECT_TRUE(misplaced_.empty()) << misplaced_.size() << " misplaced values:" << first.str();
+        // How many of each kind (cells, status box, log rows, panel), and
+        // the first few of each.
+        std::map<std::string, std::vector<std::string>> byKind;
+        for (const std::string &m : misplaced_)
+            byKind[m.substr(0, m.find(' '))].push_back(m);
+        std::ostringstream text;
+        for (const auto &[kind, list] : byKind) {
+            text << "\n" << list.size() << " in " << kind << ":";
+            for (std::size_t i = 0; i < std::min<std::size_t>(list.size(), 3); ++i)
+                text << "\n  " << list[i];
+        }
+        EXPECT_TRUE(misplaced_.empty()) << misplaced_.size() << " misplaced values" << text.str();
     }
 
     int typeCode_ = 280;
@@ -264,6 +291,7 @@ protected:
     std::vector<std::shared_ptr<Worksheet>> sheets_;
     std::vector<std::string> misplaced_;
     int cellValuesSeen_ = 0;
+    int exceptionsShown_ = 0;
 };
 
 // ---- Polling pages ---------------------------------------------------------------
@@ -296,6 +324,7 @@ TEST_P(LateAnswersOnPages, StallThenBurstOnTheThreeXPage)
     EXPECT_GT(meter.frameCount(), frames);
     EXPECT_GT(checkLogRows(), 100);
     EXPECT_GT(cellValuesSeen_, 100);
+    EXPECT_GT(exceptionsShown_, 0);
     expectNothingMisplaced();
     EXPECT_TRUE(messages.messages.isEmpty());
 }
@@ -378,8 +407,12 @@ TEST_P(LateAnswersOnPages, TabChangesWhileARequestIsOut)
         if (!frames.empty() && frames.back()[7] == 4 && frames.back()[11] > 0
             && meter.replies().size() < frames.size())
             ++changesWithAPageReadOut;
+        // An answer to the page left may come before CONNECT is pressed on
+        // the new one, or after.
+        form->selectTab(tabs[i % 3]);
+        run(15);
         connectOn(tabs[i % 3]);
-        run(i % 2 ? 60 : 40);   // long enough, every other time, for a page read to go out
+        run(i % 2 ? 45 : 25);   // long enough, every other time, for a page read to go out
     }
     EXPECT_GE(changesWithAPageReadOut, 10);
     connectOn(5);
@@ -412,6 +445,14 @@ protected:
         // Whenever the panel says the transaction succeeded, the value box
         // shows the setting that was read last.
         QObject::connect(form->transaction, &QLineEdit::textChanged, form.get(), [this](const QString &text) {
+            // A refusal is shown only as the answer to the refused setting.
+            if (text.startsWith(QLatin1String("Exception"))) {
+                ++refusalsShown_;
+                if (text != kIllegalAddress || lastRead_ != refusedAddress_)
+                    misplaced_.push_back("panel showed '" + text.toStdString() + "' for the setting at "
+                                         + std::to_string(lastRead_));
+                return;
+            }
             if (text != QLatin1String("Successful transaction"))
                 return;
             ++successes_;
@@ -449,8 +490,17 @@ protected:
         }, 3000);
     }
 
+    // The meter refuses reads of this setting with exception 2.
+    void refuse(const Setting &s)
+    {
+        refusedAddress_ = s.address;
+        meter.setException(3, s.address, 2, 2);
+    }
+
     int lastRead_ = 0;
     int successes_ = 0;
+    int refusedAddress_ = -1;
+    int refusalsShown_ = 0;
 };
 
 TEST_F(LateAnswersOnSettings, ALateAnswerIsNeverTheNextSettingsValue)
@@ -480,7 +530,23 @@ TEST_F(LateAnswersOnSettings, ALateAnswerIsNeverTheNextSettingsValue)
     EXPECT_EQ(messages.messages.back().text, "DEVICE DISCONNECTED");
     run(250);   // the last late answer too
 
-    // Back to a prompt meter: the next read shows its own value.
+    // A late refusal of one setting comes while the next is awaited.
+    refuse(kSecond);
+    for (const Setting &s : {kSecond, kFirst}) {
+        const std::size_t shown = messages.messages.size();
+        readSetting(s);
+        ASSERT_TRUE(waitForTheEnd(shown, successes_));
+    }
+    EXPECT_EQ(messages.messages.size(), 6);
+    run(250);
+    EXPECT_EQ(refusalsShown_, 0);
+
+    // Back to a prompt meter: the refusal is shown for its own setting, and
+    // the next read shows its own value.
+    meter.setReplyDelayMs(0);
+    readSetting(kSecond);
+    ASSERT_TRUE(runUntil([&] { return refusalsShown_ > 0; }, 3000));
+    EXPECT_EQ(form->transaction->text(), kIllegalAddress);
     meter.clearMisbehaviour();
     const int before = successes_;
     readSetting(kSecond);
