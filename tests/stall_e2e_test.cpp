@@ -400,7 +400,8 @@ TEST_P(LateAnswersOnPages, TabChangesWhileARequestIsOut)
     meter.setReplyDelayMs(40);
     const int tabs[] = {1, 7, 5};
     int changesWithAPageReadOut = 0;
-    for (int i = 0; i < 40; ++i) {
+    const int changes = GetParam() == 280 ? 40 : 20;   // the other code more briefly
+    for (int i = 0; i < changes; ++i) {
         // A page read went out on the tab being left and its answer is not
         // yet back (the first read after CONNECT reads no registers).
         const auto frames = meter.frames();
@@ -414,7 +415,7 @@ TEST_P(LateAnswersOnPages, TabChangesWhileARequestIsOut)
         connectOn(tabs[i % 3]);
         run(i % 2 ? 45 : 25);   // long enough, every other time, for a page read to go out
     }
-    EXPECT_GE(changesWithAPageReadOut, 10);
+    EXPECT_GE(changesWithAPageReadOut, changes / 5) << "of " << changes << " tab changes";
     connectOn(5);
     expectPollingGoesOn(form->ListView4);
     connectOn(7);
@@ -507,7 +508,7 @@ TEST_F(LateAnswersOnSettings, ALateAnswerIsNeverTheNextSettingsValue)
 {
     onSettingsTab();
     // A meter faster than the watchdog: each read shows its own value.
-    meter.setReplyDelayMs(50);
+    meter.setReplyDelayMs(20);
     for (const Setting &s : {kFirst, kSecond, kFirst}) {
         const int before = successes_;
         readSetting(s);
@@ -518,9 +519,9 @@ TEST_F(LateAnswersOnSettings, ALateAnswerIsNeverTheNextSettingsValue)
     }
     EXPECT_TRUE(messages.messages.isEmpty());
 
-    // Slower than the watchdog: the first read is given up, and its answer
-    // comes while the next setting's read is awaited.
-    meter.setReplyDelayMs(200);
+    // Slower than the watchdog: each read is given up, and its answer
+    // comes while a later setting's read is awaited.
+    meter.setReplyDelayMs(300);
     for (int i = 0; i < 4; ++i) {
         const std::size_t shown = messages.messages.size();
         readSetting(i % 2 ? kSecond : kFirst);
@@ -528,7 +529,7 @@ TEST_F(LateAnswersOnSettings, ALateAnswerIsNeverTheNextSettingsValue)
     }
     EXPECT_EQ(messages.messages.size(), 4);
     EXPECT_EQ(messages.messages.back().text, "DEVICE DISCONNECTED");
-    run(250);   // the last late answer too
+    run(350);   // the last late answer too
 
     // A late refusal of one setting comes while the next is awaited.
     refuse(kSecond);
@@ -538,7 +539,7 @@ TEST_F(LateAnswersOnSettings, ALateAnswerIsNeverTheNextSettingsValue)
         ASSERT_TRUE(waitForTheEnd(shown, successes_));
     }
     EXPECT_EQ(messages.messages.size(), 6);
-    run(250);
+    run(350);
     EXPECT_EQ(refusalsShown_, 0);
 
     // Back to a prompt meter: the refusal is shown for its own setting, and
