@@ -161,6 +161,14 @@ protected:
 
     void run(int ms) { runUntil([] { return false; }, ms); }
 
+    // Until the meter has sent every answer it owes, and a little longer
+    // for the tool to read them.
+    void waitForEveryAnswer()
+    {
+        EXPECT_TRUE(runUntil([&] { return meter.replies().size() >= meter.frameCount(); }, 3000));
+        run(30);
+    }
+
     void connectOn(int tab)
     {
         form->selectTab(tab);
@@ -317,7 +325,7 @@ TEST_P(LateAnswersOnPages, StallThenBurstOnTheThreeXPage)
         meter.stallThenBurst(330);   // two and a half watchdog periods
         ASSERT_TRUE(runUntil([&] { return meter.bursts().size() > before; }, 5000));
         EXPECT_GE(meter.bursts().back(), 2u) << "requests kept coming during the stall";
-        run(60);
+        run(20);
     }
     const std::size_t frames = meter.frameCount();
     expectPollingGoesOn(form->ListView1);
@@ -342,7 +350,7 @@ TEST_F(LateAnswers, StallThenBurstOnTheTariffPage)
         meter.stallThenBurst(250);   // two and a half watchdog periods
         ASSERT_TRUE(runUntil([&] { return meter.bursts().size() > before; }, 5000));
         EXPECT_GE(meter.bursts().back(), 2u);
-        run(60);
+        run(20);
     }
     expectPollingGoesOn(form->ListView6);
     EXPECT_GT(checkLogRows(), 50);
@@ -529,7 +537,7 @@ TEST_F(LateAnswersOnSettings, ALateAnswerIsNeverTheNextSettingsValue)
     }
     EXPECT_EQ(messages.messages.size(), 4);
     EXPECT_EQ(messages.messages.back().text, "DEVICE DISCONNECTED");
-    run(350);   // the last late answer too
+    waitForEveryAnswer();   // the last late answer too
 
     // A late refusal of one setting comes while the next is awaited.
     refuse(kSecond);
@@ -539,7 +547,7 @@ TEST_F(LateAnswersOnSettings, ALateAnswerIsNeverTheNextSettingsValue)
         ASSERT_TRUE(waitForTheEnd(shown, successes_));
     }
     EXPECT_EQ(messages.messages.size(), 6);
-    run(350);
+    waitForEveryAnswer();
     EXPECT_EQ(refusalsShown_, 0);
 
     // Back to a prompt meter: the refusal is shown for its own setting, and
@@ -575,7 +583,7 @@ TEST_F(LateAnswersOnSettings, AStallThenABurstOfEveryHeldRead)
     }
     ASSERT_EQ(meter.bursts().size(), 1u);
     EXPECT_GE(meter.bursts()[0], 3u);
-    run(100);
+    waitForEveryAnswer();
 
     const int before = successes_;
     readSetting(kFirst);
