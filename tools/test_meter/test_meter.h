@@ -150,7 +150,7 @@ private:
     struct PendingReply {
         std::vector<std::uint8_t> bytes;
         Clock::time_point due;
-        int split; // first piece's size, 0 = one piece
+        int split; // bytes in the first write, 0 = all in one
     };
 
     void run();
