@@ -40,6 +40,9 @@ void Form1::forget_outstanding_request()
     st.rx_gather.clear();
     st.data_recieve = false;
     st.first_read_pending = false;
+    // The holding read of a forgotten first read (or slot block read) must
+    // not turn the next page read into a holding read.
+    st.use_holding_query = false;
     st.assg_read_pending = false;
     // A write whose echo can no longer be taken can't start its second step.
     st.long_write_step1 = false;

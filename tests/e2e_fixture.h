@@ -36,7 +36,7 @@ protected:
         env.messages = &messages;
         env.clock = &clock;
         env.screen = QSize(1280, 800);
-        env.timeScale = 0.1;   // 150 ms ticks in 15 ms, the 13 s watchdog in 1.3 s
+        env.timeScale = timeScale;
         env.spreadsheet = &createXlsxSpreadsheetApp;
         env.logFolder = logDir.path() + QStringLiteral("/");
         form = std::make_unique<Form1>(env);
@@ -113,6 +113,9 @@ protected:
         return wrong;
     }
 
+    // 0.1: 150 ms ticks in 15 ms, the 13 s watchdog in 1.3 s. A fixture may
+    // set another scale before startTool().
+    double timeScale = 0.1;
     testmeter::TestMeter meter;
     int meterPort = 0;
     QtSocketControl socket;

@@ -368,6 +368,160 @@ TEST_F(TestMeterTest, DelayedAndSplitReplies)
     EXPECT_EQ(r, (Bytes{0, 0, 0, 0, 0, 7, 1, 4, 4, 0x45, 0x67, 0x48, 0x00}));
 }
 
+// --- late answers -------------------------------------------------------------
+
+namespace {
+
+Bytes withTransaction(Bytes frame, int transaction)
+{
+    frame[0] = static_cast<std::uint8_t>(transaction >> 8);
+    frame[1] = static_cast<std::uint8_t>(transaction & 0xFF);
+    return frame;
+}
+
+int transactionOf(const Bytes &frame)
+{
+    return frame.size() >= 2 ? (frame[0] << 8) | frame[1] : -1;
+}
+
+// The answer to a read of two input registers at addr (the default fill).
+Bytes floatReply(int transaction, int addr)
+{
+    const auto w = wordsOfFloat(expectedFloatAt(addr));
+    return withTransaction({0, 0, 0, 0, 0, 7, 1, 4, 4, static_cast<std::uint8_t>(w[0] >> 8),
+                            static_cast<std::uint8_t>(w[0] & 0xFF), static_cast<std::uint8_t>(w[1] >> 8),
+                            static_cast<std::uint8_t>(w[1] & 0xFF)},
+                           transaction);
+}
+
+// Whatever arrives within timeoutMs of the first byte's wait, in one recv.
+Bytes oneRead(const RawClient &c, int timeoutMs)
+{
+    pollfd p{c.fd, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0)
+        return {};
+    std::uint8_t buf[1024];
+    const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+    return n > 0 ? Bytes(buf, buf + n) : Bytes{};
+}
+
+} // namespace
+
+TEST_F(TestMeterTest, AStallHoldsEveryAnswerAndEndsInOneBurst)
+{
+    RawClient c(port);
+    meter.stallThenBurst(400);
+    EXPECT_TRUE(meter.stalling());
+    c.send(withTransaction(readRequest(4, 0, 2), 1));
+    ASSERT_TRUE(meter.waitForFrames(1, 1000));
+    // Requests keep being read and recorded while nothing is answered.
+    c.send(withTransaction(readRequest(4, 40, 2), 2));
+    c.send(withTransaction(readRequest(4, 3700, 2), 3));
+    ASSERT_TRUE(meter.waitForFrames(3, 1000));
+    EXPECT_TRUE(oneRead(c, 150).empty());
+    EXPECT_TRUE(meter.stalling());
+
+    // Then all three answers at once, in request order, with their own
+    // transaction identifiers.
+    Bytes expected = floatReply(1, 0);
+    for (const Bytes &r : {floatReply(2, 40), floatReply(3, 3700)})
+        expected.insert(expected.end(), r.begin(), r.end());
+    EXPECT_EQ(oneRead(c, 2000), expected);
+    EXPECT_EQ(meter.bursts(), std::vector<std::size_t>{3});
+    EXPECT_FALSE(meter.stalling());
+
+    // After the burst each request is answered at once again.
+    c.send(withTransaction(readRequest(4, 80, 2), 4));
+    EXPECT_EQ(c.reply(1000), floatReply(4, 80));
+    EXPECT_EQ(meter.bursts().size(), 1u);
+}
+
+TEST_F(TestMeterTest, AStallBeginsWithTheNextRequestAndHoldsExceptionsToo)
+{
+    RawClient c(port);
+    meter.setException(4, 3700, 2, 2);
+    meter.stallThenBurst(300);
+    // Armed, the stall waits for a request however long that takes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    const auto t0 = std::chrono::steady_clock::now();
+    c.send(withTransaction(readRequest(4, 3700, 2), 7));
+    c.send(withTransaction(readRequest(4, 0, 2), 8));
+    Bytes expected = withTransaction(exceptionReply(4, 2), 7);
+    const Bytes second = floatReply(8, 0);
+    expected.insert(expected.end(), second.begin(), second.end());
+    Bytes got;
+    while (got.size() < expected.size()) {
+        const Bytes more = oneRead(c, 2000);
+        if (more.empty())
+            break;
+        got.insert(got.end(), more.begin(), more.end());
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(300));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(meter.bursts(), std::vector<std::size_t>{2});
+}
+
+TEST_F(TestMeterTest, ANewLineEndsAStallAndItsHeldAnswersAreLost)
+{
+    {
+        RawClient a(port);
+        meter.stallThenBurst(5000);
+        a.send(withTransaction(readRequest(4, 0, 2), 1));
+        ASSERT_TRUE(meter.waitForFrames(1, 1000));
+    }
+    RawClient b(port);
+    ASSERT_TRUE(meter.waitForConnections(2, 1000));
+    b.send(withTransaction(readRequest(4, 40, 2), 2));
+    EXPECT_EQ(b.reply(1000), floatReply(2, 40));
+    EXPECT_FALSE(meter.stalling());
+    EXPECT_TRUE(meter.bursts().empty());
+}
+
+TEST_F(TestMeterTest, ClearingMisbehaviourDisarmsAStallNotYetBegun)
+{
+    RawClient c(port);
+    meter.stallThenBurst(5000);
+    meter.clearMisbehaviour();
+    EXPECT_FALSE(meter.stalling());
+    c.send(withTransaction(readRequest(4, 0, 2), 3));
+    EXPECT_EQ(c.reply(1000), floatReply(3, 0));
+}
+
+TEST_F(TestMeterTest, ADelayedAnswerDoesNotHoldUpTheNextRequest)
+{
+    RawClient c(port);
+    meter.setReplyDelayMs(400);
+    const auto t0 = std::chrono::steady_clock::now();
+    c.send(withTransaction(readRequest(4, 0, 2), 1));
+    ASSERT_TRUE(meter.waitForFrames(1, 1000));
+    c.send(withTransaction(readRequest(4, 40, 2), 2));
+    // The second request is read while the first answer still waits.
+    ASSERT_TRUE(meter.waitForFrames(2, 300));
+    EXPECT_TRUE(meter.replies().empty());
+    EXPECT_TRUE(oneRead(c, 100).empty());
+
+    // The answers come one by one, in request order, each after the delay.
+    EXPECT_EQ(c.reply(2000), floatReply(1, 0));
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(400));
+    EXPECT_EQ(c.reply(2000), floatReply(2, 40));
+    EXPECT_EQ(meter.replies().size(), 2u);
+    EXPECT_TRUE(meter.bursts().empty());
+}
+
+TEST_F(TestMeterTest, ManyRequestsUnderALongDelayAreAllRecordedAndAllAnswered)
+{
+    RawClient c(port);
+    meter.setReplyDelayMs(250);
+    for (int i = 0; i < 10; ++i)
+        c.send(withTransaction(readRequest(4, 2 * i, 2), 100 + i));
+    ASSERT_TRUE(meter.waitForFrames(10, 200));
+    for (int i = 0; i < 10; ++i) {
+        const Bytes r = c.reply(2000);
+        EXPECT_EQ(transactionOf(r), 100 + i);
+        EXPECT_EQ(r, floatReply(100 + i, 2 * i));
+    }
+}
+
 // --- recording --------------------------------------------------------------
 
 TEST_F(TestMeterTest, FramesAreRecordedAsReceived)

@@ -1,7 +1,8 @@
 // test_meter: a stand-in power meter to run beside the tool on this machine.
 //
 //   test_meter [--port N] [--type 260|280] [--udp-port N]
-//              [--announce IP,MAC,NAME ...] [--quiet]
+//              [--announce IP,MAC,NAME ...] [--delay MS]
+//              [--stall MS [--stall-every S]] [--quiet]
 //
 //   --port N       Modbus/TCP port on 127.0.0.1 (default 1502; 0 = a free port)
 //   --type CODE    meter type code whose registers are filled (default 280)
@@ -9,6 +10,12 @@
 //   --announce A   an announcement sent in reply to a search, e.g.
 //                  192.168.1.5,00:0A:0B:3C:4D:5E,METER01 (MAC with ':' or '-');
 //                  may be repeated; implies --udp-port 0 when none is given
+//   --delay MS     answer each request MS milliseconds after it arrived;
+//                  requests keep being read meanwhile (default 0)
+//   --stall MS     the first request begins a stall of MS milliseconds: no
+//                  answers, requests read and held, then every held answer
+//                  at once in one write (a burst)
+//   --stall-every S  stall again S seconds after each burst (with --stall)
 //   --quiet        do not print each request
 //
 // The bound ports are printed on start. Point the tool at 127.0.0.1 and the
@@ -105,7 +112,8 @@ std::string hex(const std::vector<std::uint8_t> &bytes)
 int usage(const char *argv0)
 {
     std::fprintf(stderr,
-                 "usage: %s [--port N] [--type 260|280] [--udp-port N] [--announce IP,MAC,NAME ...] [--quiet]\n",
+                 "usage: %s [--port N] [--type 260|280] [--udp-port N] [--announce IP,MAC,NAME ...]\n"
+                 "       [--delay MS] [--stall MS [--stall-every S]] [--quiet]\n",
                  argv0);
     return 2;
 }
@@ -118,6 +126,9 @@ int main(int argc, char **argv)
     int type = 280;
     int udpPort = -1;
     bool quiet = false;
+    int delayMs = 0;
+    int stallMs = 0;
+    int stallEveryS = 0;
     std::vector<std::vector<std::uint8_t>> announcements;
 
     for (int i = 1; i < argc; ++i) {
@@ -139,6 +150,15 @@ int main(int argc, char **argv)
                 return 2;
             }
             announcements.push_back(*a);
+        } else if (arg == "--delay" && hasValue) {
+            if (!parseInt(argv[++i], 0, 600000, delayMs))
+                return usage(argv[0]);
+        } else if (arg == "--stall" && hasValue) {
+            if (!parseInt(argv[++i], 1, 600000, stallMs))
+                return usage(argv[0]);
+        } else if (arg == "--stall-every" && hasValue) {
+            if (!parseInt(argv[++i], 1, 86400, stallEveryS))
+                return usage(argv[0]);
         } else if (arg == "--quiet") {
             quiet = true;
         } else {
@@ -147,6 +167,8 @@ int main(int argc, char **argv)
     }
     if (udpPort < 0 && !announcements.empty())
         udpPort = 0;
+    if (stallEveryS > 0 && stallMs == 0)
+        return usage(argv[0]);
 
     struct sigaction sa {};
     sa.sa_handler = onSignal;
@@ -161,6 +183,13 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("test meter (type %d) listening on 127.0.0.1:%d\n", type, bound);
+    meter.setReplyDelayMs(delayMs);
+    if (delayMs > 0)
+        std::printf("answers %d ms after each request\n", delayMs);
+    if (stallMs > 0) {
+        meter.stallThenBurst(stallMs);
+        std::printf("the first request begins a stall of %d ms, then a burst\n", stallMs);
+    }
 
     testmeter::DiscoveryResponder responder;
     if (udpPort >= 0) {
@@ -176,10 +205,26 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     int shownConnections = 0;
+    std::size_t shownBursts = 0;
+    bool burstSeen = false;
+    auto lastBurst = std::chrono::steady_clock::now();
     while (!g_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto bursts = meter.bursts();
+        for (; shownBursts < bursts.size(); ++shownBursts) {
+            lastBurst = std::chrono::steady_clock::now();
+            burstSeen = true;
+            std::printf("burst of %zu answer(s) after a stall\n", bursts[shownBursts]);
+        }
+        if (stallEveryS > 0 && !meter.stalling() && burstSeen
+            && std::chrono::steady_clock::now() - lastBurst >= std::chrono::seconds(stallEveryS)) {
+            meter.stallThenBurst(stallMs);
+            lastBurst = std::chrono::steady_clock::now();
+            std::printf("the next request begins a stall of %d ms\n", stallMs);
+        }
         if (quiet) {
             meter.clearFrames(); // a long run must not pile up requests
+            shownBursts = 0;
             responder.clearReceived();
             continue;
         }

@@ -385,6 +385,31 @@ void TestMeter::setReplyDelayMs(int ms)
     delayMs_ = std::max(0, ms);
 }
 
+void TestMeter::stallThenBurst(int ms)
+{
+    std::lock_guard lock(m_);
+    stallArmedMs_ = std::max(1, ms);
+    wake();
+}
+
+bool TestMeter::stalling() const
+{
+    std::lock_guard lock(m_);
+    return stallArmedMs_ > 0 || stallActive_;
+}
+
+std::vector<std::size_t> TestMeter::bursts() const
+{
+    std::lock_guard lock(m_);
+    return bursts_;
+}
+
+bool TestMeter::waitForBursts(std::size_t n, int timeoutMs) const
+{
+    std::unique_lock lock(m_);
+    return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return bursts_.size() >= n; });
+}
+
 void TestMeter::setSplitReply(int firstPartBytes)
 {
     std::lock_guard lock(m_);
@@ -407,6 +432,7 @@ void TestMeter::clearMisbehaviour()
     dropNext_ = false;
     delayMs_ = 0;
     splitBytes_ = 0;
+    stallArmedMs_ = 0;
 }
 
 // --- observation ------------------------------------------------------------
@@ -434,6 +460,7 @@ void TestMeter::clearFrames()
     std::lock_guard lock(m_);
     frames_.clear();
     replies_.clear();
+    bursts_.clear();
 }
 
 std::vector<std::vector<std::uint8_t>> TestMeter::takeFrames()
@@ -496,8 +523,11 @@ void TestMeter::closeClient()
 {
     closeFd(clientFd_);
     rx_.clear();
+    // Answers for a line that is gone are lost with it.
+    pending_.clear();
     std::lock_guard lock(m_);
     clientConnected_ = false;
+    stallActive_ = false;
 }
 
 void TestMeter::run()
@@ -506,7 +536,8 @@ void TestMeter::run()
         pollfd fds[3] = {{wakeRead_, POLLIN, 0}, {listenFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
         const int polledClient = clientFd_;
         const nfds_t n = clientFd_ >= 0 ? 3 : 2;
-        if (::poll(fds, n, 500) < 0 && errno != EINTR)
+        const int next = msUntilNextSend();
+        if (::poll(fds, n, next < 0 ? 500 : std::min(next, 500)) < 0 && errno != EINTR)
             break;
         if (fds[0].revents) {
             char drain[64];
@@ -530,6 +561,7 @@ void TestMeter::run()
 
         if (n == 3 && clientFd_ == polledClient && clientFd_ >= 0 && fds[2].revents)
             readClient();
+        sendDue();
 
         if (fds[1].revents & POLLIN) {
             const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -621,6 +653,7 @@ std::vector<std::uint8_t> TestMeter::buildReply(const std::vector<std::uint8_t> 
 
 void TestMeter::handleFrame(const std::vector<std::uint8_t> &frame)
 {
+    const auto arrived = Clock::now();
     Action action = Action::Reply;
     std::vector<std::uint8_t> reply;
     int delay = 0;
@@ -629,6 +662,11 @@ void TestMeter::handleFrame(const std::vector<std::uint8_t> &frame)
         std::lock_guard lock(m_);
         frames_.push_back(frame);
         cv_.notify_all();
+        if (stallArmedMs_ > 0) {
+            stallActive_ = true;
+            stallEnd_ = arrived + std::chrono::milliseconds(stallArmedMs_);
+            stallArmedMs_ = 0;
+        }
 
         int exceptionCode = -1;
         if (dropNext_) {
@@ -650,7 +688,6 @@ void TestMeter::handleFrame(const std::vector<std::uint8_t> &frame)
         }
         if (action == Action::Reply) {
             reply = buildReply(frame, exceptionCode);
-            replies_.push_back(reply);
             delay = delayMs_;
             split = splitBytes_;
         }
@@ -662,18 +699,71 @@ void TestMeter::handleFrame(const std::vector<std::uint8_t> &frame)
     }
     if (action == Action::Silent || reply.empty())
         return;
-    if (delay > 0 && !sleepInterruptible(delay))
+    pending_.push_back({std::move(reply), arrived + std::chrono::milliseconds(delay), split});
+    sendDue();
+}
+
+int TestMeter::msUntilNextSend() const
+{
+    if (clientFd_ < 0)
+        return -1;
+    Clock::time_point next;
+    if (stallActive_)
+        next = stallEnd_;
+    else if (!pending_.empty())
+        next = pending_.front().due;
+    else
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(0, left));
+}
+
+void TestMeter::sendDue()
+{
+    if (clientFd_ < 0)
         return;
-    bool ok;
-    if (split > 0 && static_cast<std::size_t>(split) < reply.size()) {
-        ok = sendAll(clientFd_, reply.data(), static_cast<std::size_t>(split))
-             && sleepInterruptible(50)
-             && sendAll(clientFd_, reply.data() + split, reply.size() - static_cast<std::size_t>(split));
-    } else {
-        ok = sendAll(clientFd_, reply.data(), reply.size());
+    const auto now = Clock::now();
+    if (stallActive_) {
+        if (now < stallEnd_)
+            return;
+        // The stall is over: everything held goes out in one write.
+        std::vector<std::uint8_t> burst;
+        for (const PendingReply &p : pending_)
+            burst.insert(burst.end(), p.bytes.begin(), p.bytes.end());
+        {
+            std::lock_guard lock(m_);
+            stallActive_ = false;
+            for (const PendingReply &p : pending_)
+                replies_.push_back(p.bytes);
+            bursts_.push_back(pending_.size());
+            cv_.notify_all();
+        }
+        pending_.clear();
+        if (!burst.empty() && !sendAll(clientFd_, burst.data(), burst.size()) && !stopping_)
+            closeClient();
+        return;
     }
-    if (!ok && !stopping_)
-        closeClient();
+    while (clientFd_ >= 0 && !pending_.empty() && pending_.front().due <= Clock::now()) {
+        const PendingReply next = std::move(pending_.front());
+        pending_.pop_front();
+        if (!sendReply(next) && !stopping_)
+            closeClient();
+    }
+}
+
+bool TestMeter::sendReply(const PendingReply &reply)
+{
+    {
+        std::lock_guard lock(m_);
+        replies_.push_back(reply.bytes);
+    }
+    const std::size_t size = reply.bytes.size();
+    if (reply.split > 0 && static_cast<std::size_t>(reply.split) < size) {
+        const auto split = static_cast<std::size_t>(reply.split);
+        return sendAll(clientFd_, reply.bytes.data(), split) && sleepInterruptible(50)
+               && sendAll(clientFd_, reply.bytes.data() + split, size - split);
+    }
+    return sendAll(clientFd_, reply.bytes.data(), size);
 }
 
 bool TestMeter::sleepInterruptible(int ms)

@@ -6,8 +6,10 @@
 // from a 65536-register map of each kind (every other function gets an
 // illegal function exception; requests for another unit id get no answer;
 // a header whose length field is not 2..254 closes the line), and misbehaves on request: exception replies,
-// silence, dropped connections, delayed or split replies. Every request it
-// receives is recorded byte for byte (MBAP header included).
+// silence, dropped connections, delayed or split replies, and a stall that
+// ends in a burst of every held answer. It keeps reading requests while
+// answers wait, so a waiting answer never holds up the next request. Every
+// request it receives is recorded byte for byte (MBAP header included).
 //
 // Default register contents, chosen so that every 32-bit value shows the
 // address it was read from (two registers per value, high word first, each
@@ -25,8 +27,10 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -98,19 +102,35 @@ public:
     void setSilent(int function, int firstAddr, int count);  // matching ones
     void dropConnectionOnNextRequest();                      // one shot
     void dropConnectionOn(int function, int firstAddr, int count); // every match
-    void setReplyDelayMs(int ms);          // wait before each reply
+    // Each answer goes out ms after its request arrived. Requests are read
+    // and recorded meanwhile, and answers leave in the order their requests
+    // came, so with a delay longer than the client's wait several requests
+    // are out at once and their answers arrive late, one by one.
+    void setReplyDelayMs(int ms);
     void setSplitReply(int firstPartBytes);// send replies in two pieces, 0 = off
+    // A stall that ends in a burst: the next request that arrives begins a
+    // stall of ms. Until it ends nothing is sent; requests are read, recorded
+    // and answered into a queue (any delay or split is then ignored). When
+    // the stall ends, every queued answer goes out at once, in request order,
+    // in one write. A line that closes drops its queue and ends the stall.
+    void stallThenBurst(int ms);
+    bool stalling() const;                 // a stall is armed or under way
+    // Number of answers in each burst sent so far, oldest first.
+    std::vector<std::size_t> bursts() const;
+    bool waitForBursts(std::size_t n, int timeoutMs) const; // bursts().size() >= n
     // A read of 0 registers (the tool's first read after connecting) gets
     // the standard answer, exception 3 (illegal data value), unless this is
     // on: then a normal reply with byte count 0.
     void setAnswerZeroCountReads(bool on);
-    void clearMisbehaviour(); // rules, silence, drops, delay, split; not registers
+    // Rules, silence, drops, delay, split and a stall not yet begun; not
+    // registers. A stall under way still ends in its burst.
+    void clearMisbehaviour();
 
     // --- observation ---------------------------------------------------------
     std::vector<std::vector<std::uint8_t>> frames() const;  // requests as received
     std::size_t frameCount() const;
     bool waitForFrames(std::size_t n, int timeoutMs) const; // frameCount() >= n
-    void clearFrames(); // also clears replies()
+    void clearFrames(); // also clears replies() and bursts()
     std::vector<std::vector<std::uint8_t>> takeFrames(); // frames() and clear them, atomically
     std::vector<std::vector<std::uint8_t>> replies() const; // bytes sent back
     int connectionsAccepted() const;
@@ -126,6 +146,12 @@ private:
         int code; // exception code; unused for silence and drops
     };
     enum class Action { Reply, Silent, Drop };
+    using Clock = std::chrono::steady_clock;
+    struct PendingReply {
+        std::vector<std::uint8_t> bytes;
+        Clock::time_point due;
+        int split; // bytes in the first write, 0 = all in one
+    };
 
     void run();
     void closeClient();
@@ -134,6 +160,9 @@ private:
     void handleFrame(const std::vector<std::uint8_t> &frame);
     bool matches(const Rule &rule, const std::vector<std::uint8_t> &frame) const;
     std::vector<std::uint8_t> buildReply(const std::vector<std::uint8_t> &frame, int exceptionCode);
+    void sendDue();
+    bool sendReply(const PendingReply &reply);
+    int msUntilNextSend() const; // -1: nothing waits
     bool sleepInterruptible(int ms);
     void wake();
     void fillDefaults();
@@ -163,9 +192,16 @@ private:
     bool answerZeroCount_ = false;
     bool disconnectRequested_ = false;
     bool clientConnected_ = false;
+    int stallArmedMs_ = 0;   // the next request begins a stall of this long
+
+    // Server thread only: answers waiting to go out, and the stall under way.
+    std::deque<PendingReply> pending_;
+    bool stallActive_ = false;
+    Clock::time_point stallEnd_{};
 
     std::vector<std::vector<std::uint8_t>> frames_;
     std::vector<std::vector<std::uint8_t>> replies_;
+    std::vector<std::size_t> bursts_;
     int accepted_ = 0;
 };
 

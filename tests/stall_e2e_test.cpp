@@ -1,0 +1,594 @@
+// The real tool against a meter that answers late: after a stall that ends
+// in a burst of every held answer, after a delay shorter or longer than the
+// tool's wait, and while the operator changes tabs with a request out. No
+// cell, status text or log row may ever hold what another register holds,
+// and polling goes on once the meter is back to normal.
+#include "e2e_fixture.h"
+
+#include "platform/spreadsheet_inspect.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+using meter_link::PolledPage;
+using testmeter::Space;
+
+namespace {
+
+// The tariff page of type codes 260/280 reads its counters from 1300 on;
+// the 3x page's eighth step reads 3700 to 3739.
+constexpr int kExceptionStart = 3700, kExceptionCount = 40;
+const QString kIllegalAddress = QStringLiteral("Exception : 02 Illegal Data Address");
+
+bool isErrorText(const QString &text)
+{
+    return text == QLatin1String("TIMEOUT ENCOUNTERED") || text == QLatin1String("DEVICE DISCONNECTED");
+}
+
+} // namespace
+
+class LateAnswers : public EndToEnd
+{
+protected:
+    void SetUp() override {}   // each test starts the tool with its type code and speed
+
+    // The polling pages in a hundredth of their time: 1.5 ms ticks, the
+    // 13 s watchdog of the 3x page in 130 ms, the tariff page's 10 s in 100 ms.
+    void startFast(int typeCode)
+    {
+        timeScale = 0.01;
+        typeCode_ = typeCode;
+        startTool(typeCode);
+    }
+
+    // The settings panel's 1.3 s watchdog in 130 ms.
+    void startForSettings(int typeCode)
+    {
+        timeScale = 0.1;
+        typeCode_ = typeCode;
+        startTool(typeCode);
+    }
+
+    struct Watched
+    {
+        QTreeWidget *list;
+        PolledPage page;
+        // The texts each value cell may show: that of the register it shows
+        // (on a page's last row, of any register its overflowing block ends on).
+        std::map<std::pair<int, int>, std::set<std::string>> cells;
+        std::set<std::pair<int, int>> exceptionCells;   // cells of the refused block
+    };
+
+    // Checks every write into the value cells of the page as it happens.
+    void watchPage(QTreeWidget *list, PolledPage page)
+    {
+        Watched w{list, page, {}, {}};
+        const int limit = meter_link::pageRowLimit(page, typeCode_);
+        for (const meter_link::PollStep &s : meter_link::pollTable(page, typeCode_)) {
+            if (s.endOfCycle)
+                continue;
+            for (int v = 0; v < s.valueCount(); ++v) {
+                const std::pair<int, int> cell{std::min(s.firstRow + v, limit), s.column};
+                const int address = s.start + 2 * v;
+                w.cells[cell].insert(testmeter::expectedTextAt(address));
+                if (exceptionBlock_ && address >= kExceptionStart && address < kExceptionStart + kExceptionCount)
+                    w.exceptionCells.insert(cell);
+            }
+        }
+        ASSERT_FALSE(w.cells.empty());
+        watched_.push_back(std::move(w));
+        const std::size_t index = watched_.size() - 1;
+        QObject::connect(list, &QTreeWidget::itemChanged, form.get(), [this, index](QTreeWidgetItem *item, int column) {
+            const Watched &w = watched_[index];
+            const int row = w.list->indexOfTopLevelItem(item) + 1;
+            const auto it = w.cells.find({row, column});
+            if (it == w.cells.end())
+                return;
+            const QString text = item->text(column);
+            if (text.isEmpty())
+                return;
+            ++cellValuesSeen_;
+            if (!it->second.count(text.toStdString()))
+                misplaced_.push_back("cell " + std::to_string(row) + "/" + std::to_string(column) + " of "
+                                     + w.list->objectName().toStdString() + " showed " + text.toStdString()
+                                     + " on tab " + std::to_string(form->selectedTab()) + ", last requests"
+                                     + lastRequests());
+        });
+    }
+
+    // The last three requests the meter received: (transaction) function
+    // start count.
+    std::string lastRequests() const
+    {
+        const auto frames = meter.frames();
+        std::string out;
+        for (std::size_t k = frames.size() >= 3 ? frames.size() - 3 : 0; k < frames.size(); ++k) {
+            const auto &f = frames[k];
+            if (f.size() >= 12)
+                out += " (" + std::to_string(f[0] * 256 + f[1]) + ") " + std::to_string(f[7]) + " "
+                       + std::to_string(f[8] * 256 + f[9]) + " " + std::to_string(f[10] * 256 + f[11]);
+        }
+        return out;
+    }
+
+    // The 3x page refuses the block at 3700 with exception 2 from now on.
+    // The status box of the polling pages may show that exception only as
+    // the answer to a read of that block: when it does, the read last sent
+    // (the request answered) is one. (The first read after CONNECT asks for
+    // no registers and is refused with exception 3.)
+    void refuseOneBlock()
+    {
+        exceptionBlock_ = true;
+        meter.setException(4, kExceptionStart, kExceptionCount, 2);
+        QObject::connect(form->ipaddress_check_for_3x, &QLineEdit::textChanged, form.get(), [this](const QString &text) {
+            if (!text.startsWith(QLatin1String("Exception")))
+                return;
+            const auto frames = meter.frames();
+            if (frames.empty() || frames.back().size() < 12)
+                return misplaced_.push_back("status box showed '" + text.toStdString() + "' before any read");
+            const auto &last = frames.back();
+            const int function = last[7], start = (last[8] << 8) | last[9], count = (last[10] << 8) | last[11];
+            const bool refused = function == 4 && start == kExceptionStart && text == kIllegalAddress;
+            const bool firstRead = function == 3 && count == 0 && text == QLatin1String("Exception : 03 Illegal Data Value");
+            if (refused)
+                ++exceptionsShown_;
+            if (!refused && !firstRead)
+                misplaced_.push_back("status box showed '" + text.toStdString() + "', last requests" + lastRequests());
+        });
+    }
+
+    // Keeps every worksheet the log writes, to read them all at the end.
+    void keepLogSheet()
+    {
+        const auto &sheet = form->st.xl_sheet;
+        if (sheet && std::find(sheets_.begin(), sheets_.end(), sheet) == sheets_.end())
+            sheets_.push_back(sheet);
+    }
+
+    // Runs the event loop until pred holds or the time is up, checking the
+    // log's worksheet as it goes.
+    bool runUntil(const std::function<bool()> &pred, int timeoutMs)
+    {
+        return waitFor([&] {
+            keepLogSheet();
+            return pred();
+        }, timeoutMs);
+    }
+
+    void run(int ms) { runUntil([] { return false; }, ms); }
+
+    // Until the meter has sent every answer it owes, and a little longer
+    // for the tool to read them.
+    void waitForEveryAnswer()
+    {
+        EXPECT_TRUE(runUntil([&] { return meter.replies().size() >= meter.frameCount(); }, 3000));
+        run(30);
+    }
+
+    void connectOn(int tab)
+    {
+        form->selectTab(tab);
+        form->cmdConnect_Click();
+        keepLogSheet();
+        ASSERT_EQ(form->cmdConnect->text(), "DISCONNECT");
+    }
+
+    const Watched &watched(QTreeWidget *list) const
+    {
+        return *std::find_if(watched_.begin(), watched_.end(), [&](const Watched &w) { return w.list == list; });
+    }
+
+    // Empties every value cell of the page, so that what fills it next is seen.
+    void emptyCells(QTreeWidget *list)
+    {
+        for (const auto &[cell, texts] : watched(list).cells)
+            setCell(list, cell.first, cell.second, QString());
+    }
+
+    // Value cells of the page that do not show their own register's value;
+    // the refused block's cells only need to be empty.
+    std::vector<std::string> unfilled(QTreeWidget *list) const
+    {
+        std::vector<std::string> out;
+        for (const auto &[cell, texts] : watched(list).cells) {
+            const std::string text = cellText(list, cell.first, cell.second).toStdString();
+            const bool refused = watched(list).exceptionCells.count(cell) > 0;
+            if (refused ? !text.empty() : !texts.count(text))
+                out.push_back(std::to_string(cell.first) + "/" + std::to_string(cell.second) + ": '" + text + "'");
+        }
+        return out;
+    }
+
+    // Polling goes on: new requests reach the meter and the page fills with
+    // each register in its own cell.
+    void expectPollingGoesOn(QTreeWidget *list)
+    {
+        EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+        meter.clearMisbehaviour();
+        if (exceptionBlock_)
+            meter.setException(4, kExceptionStart, kExceptionCount, 2);
+        emptyCells(list);
+        const std::size_t before = meter.frameCount();
+        EXPECT_TRUE(runUntil([&] { return meter.frameCount() > before + 5; }, 5000));
+        EXPECT_TRUE(runUntil([&] { return unfilled(list).empty(); }, 8000))
+            << unfilled(list).size() << " cells not filled, first " << unfilled(list).front();
+    }
+
+    // Every row of every worksheet the log wrote whose name is a value cell's
+    // name holds that cell's value, a time-out text, or (for the refused
+    // block only) the exception. Returns the number of value rows read.
+    int checkLogRows()
+    {
+        keepLogSheet();
+        std::map<QString, std::set<std::string>> values;
+        std::set<QString> refusedNames;
+        for (const Watched &w : watched_) {
+            for (const auto &[cell, texts] : w.cells) {
+                const QString name = cellText(w.list, cell.first, cell.second - 1);
+                values[name].insert(texts.begin(), texts.end());
+                if (w.exceptionCells.count(cell))
+                    refusedNames.insert(name);
+            }
+        }
+        int valueRows = 0;
+        for (const auto &sheet : sheets_) {
+            int blanks = 0;
+            for (int row = 1; blanks < 50; ++row) {
+                const auto a = inspectCell(*sheet, QStringLiteral("A%1").arg(row));
+                const auto b = inspectCell(*sheet, QStringLiteral("B%1").arg(row));
+                if (!a || !b)
+                    break;
+                if (a->kind == SheetCell::Kind::Empty && b->kind == SheetCell::Kind::Empty) {
+                    ++blanks;
+                    continue;
+                }
+                blanks = 0;
+                const auto it = values.find(a->text);
+                if (a->kind != SheetCell::Kind::Text || a->text.isEmpty() || it == values.end())
+                    continue;
+                bool ok = false;
+                std::string shown;
+                if (b->kind == SheetCell::Kind::Number) {
+                    ++valueRows;
+                    shown = QString::number(b->number, 'g', 15).toStdString();
+                    ok = std::any_of(it->second.begin(), it->second.end(), [&](const std::string &t) {
+                        return QString::fromStdString(t).toDouble() == b->number;
+                    });
+                } else if (b->kind == SheetCell::Kind::Text && !b->text.isEmpty()) {
+                    shown = b->text.toStdString();
+                    if (b->text.startsWith(QLatin1String("Exception")))
+                        ok = b->text == kIllegalAddress && refusedNames.count(a->text);
+                    else
+                        ok = isErrorText(b->text) || it->second.count(shown);
+                    if (it->second.count(shown))
+                        ++valueRows;
+                } else {
+                    ok = b->kind == SheetCell::Kind::Empty || b->kind == SheetCell::Kind::Text;
+                }
+                if (!ok)
+                    misplaced_.push_back("log row " + std::to_string(row) + " '" + a->text.toStdString()
+                                         + "' held " + shown);
+            }
+        }
+        return valueRows;
+    }
+
+    void expectNothingMisplaced()
+    {
+        // How many of each kind (cells, status box, log rows, panel), and
+        // the first few of each.
+        std::map<std::string, std::vector<std::string>> byKind;
+        for (const std::string &m : misplaced_)
+            byKind[m.substr(0, m.find(' '))].push_back(m);
+        std::ostringstream text;
+        for (const auto &[kind, list] : byKind) {
+            text << "\n" << list.size() << " in " << kind << ":";
+            for (std::size_t i = 0; i < std::min<std::size_t>(list.size(), 3); ++i)
+                text << "\n  " << list[i];
+        }
+        EXPECT_TRUE(misplaced_.empty()) << misplaced_.size() << " misplaced values" << text.str();
+    }
+
+    int typeCode_ = 280;
+    bool exceptionBlock_ = false;
+    std::vector<Watched> watched_;
+    std::vector<std::shared_ptr<Worksheet>> sheets_;
+    std::vector<std::string> misplaced_;
+    int cellValuesSeen_ = 0;
+    int exceptionsShown_ = 0;
+};
+
+// ---- Polling pages ---------------------------------------------------------------
+
+class LateAnswersOnPages : public LateAnswers, public ::testing::WithParamInterface<int>
+{
+};
+
+// A meter that stalls past the 3x page's watchdog and then answers every
+// request it held at once: only the answer to the request still awaited
+// is taken.
+TEST_P(LateAnswersOnPages, StallThenBurstOnTheThreeXPage)
+{
+    startFast(GetParam());
+    refuseOneBlock();
+    form->selectTab(1);
+    watchPage(form->ListView1, PolledPage::Page3x);
+    connectOn(1);
+    ASSERT_TRUE(runUntil([&] { return unfilled(form->ListView1).empty(); }, 8000));
+
+    for (int round = 0; round < 3; ++round) {
+        const std::size_t before = meter.bursts().size();
+        meter.stallThenBurst(330);   // two and a half watchdog periods
+        ASSERT_TRUE(runUntil([&] { return meter.bursts().size() > before; }, 5000));
+        EXPECT_GE(meter.bursts().back(), 2u) << "requests kept coming during the stall";
+        run(20);
+    }
+    const std::size_t frames = meter.frameCount();
+    expectPollingGoesOn(form->ListView1);
+    EXPECT_GT(meter.frameCount(), frames);
+    EXPECT_GT(checkLogRows(), 100);
+    EXPECT_GT(cellValuesSeen_, 100);
+    EXPECT_GT(exceptionsShown_, 0);
+    expectNothingMisplaced();
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(LateAnswers, StallThenBurstOnTheTariffPage)
+{
+    startFast(280);
+    form->selectTab(7);
+    watchPage(form->ListView6, PolledPage::Tariff);
+    connectOn(7);
+    ASSERT_TRUE(runUntil([&] { return unfilled(form->ListView6).empty(); }, 8000));
+
+    for (int round = 0; round < 3; ++round) {
+        const std::size_t before = meter.bursts().size();
+        meter.stallThenBurst(250);   // two and a half watchdog periods
+        ASSERT_TRUE(runUntil([&] { return meter.bursts().size() > before; }, 5000));
+        EXPECT_GE(meter.bursts().back(), 2u);
+        run(20);
+    }
+    expectPollingGoesOn(form->ListView6);
+    EXPECT_GT(checkLogRows(), 50);
+    expectNothingMisplaced();
+}
+
+// Every answer late by more than the watchdog: each comes while the next
+// request is awaited and must be dropped. Late by less: all are taken.
+TEST_F(LateAnswers, DelaysLongerAndShorterThanTheWatchdog)
+{
+    struct Case { int tab; PolledPage page; int delayMs; };
+    const Case cases[] = {
+        {1, PolledPage::Page3x, 170},   // watchdog 130 ms
+        {1, PolledPage::Page3x, 40},
+        {7, PolledPage::Tariff, 130},   // watchdog 100 ms
+        {7, PolledPage::Tariff, 30},
+    };
+    startFast(280);
+    refuseOneBlock();
+    form->selectTab(7);
+    form->selectTab(1);
+    watchPage(form->ListView1, PolledPage::Page3x);
+    watchPage(form->ListView6, PolledPage::Tariff);
+    for (const Case &c : cases) {
+        SCOPED_TRACE("tab " + std::to_string(c.tab) + ", delay " + std::to_string(c.delayMs));
+        QTreeWidget *list = watched_[c.tab == 1 ? 0 : 1].list;
+        connectOn(c.tab);
+        meter.setReplyDelayMs(c.delayMs);
+        const std::size_t before = meter.frameCount();
+        ASSERT_TRUE(runUntil([&] { return meter.frameCount() >= before + 5; }, 5000));
+        if (c.delayMs < 100) {
+            // Nothing is lost: the page fills under the delay.
+            emptyCells(list);
+            EXPECT_TRUE(runUntil([&] { return unfilled(list).empty(); }, 8000)) << unfilled(list).size();
+        }
+        expectPollingGoesOn(list);
+        form->cmdConnect_Click();   // DISCONNECT
+    }
+    EXPECT_GT(checkLogRows(), 100);
+    expectNothingMisplaced();
+}
+
+// The operator changes tabs every 40 ms while the meter answers in 40 ms,
+// so most changes leave a request out. The answer belongs to the page that
+// was left and is never shown on the new one.
+TEST_P(LateAnswersOnPages, TabChangesWhileARequestIsOut)
+{
+    startFast(GetParam());
+    form->selectTab(5);
+    form->selectTab(7);
+    form->selectTab(1);
+    watchPage(form->ListView1, PolledPage::Page3x);
+    watchPage(form->ListView6, PolledPage::Tariff);
+    watchPage(form->ListView4, PolledPage::Energy);
+    meter.setReplyDelayMs(40);
+    const int tabs[] = {1, 7, 5};
+    int changesWithAPageReadOut = 0;
+    const int changes = GetParam() == 280 ? 40 : 20;   // the other code more briefly
+    for (int i = 0; i < changes; ++i) {
+        // A page read went out on the tab being left and its answer is not
+        // yet back (the first read after CONNECT reads no registers).
+        const auto frames = meter.frames();
+        if (!frames.empty() && frames.back()[7] == 4 && frames.back()[11] > 0
+            && meter.replies().size() < frames.size())
+            ++changesWithAPageReadOut;
+        // An answer to the page left may come before CONNECT is pressed on
+        // the new one, or after.
+        form->selectTab(tabs[i % 3]);
+        run(15);
+        connectOn(tabs[i % 3]);
+        run(i % 2 ? 45 : 25);   // long enough, every other time, for a page read to go out
+    }
+    EXPECT_GE(changesWithAPageReadOut, changes / 5) << "of " << changes << " tab changes";
+    connectOn(5);
+    expectPollingGoesOn(form->ListView4);
+    connectOn(7);
+    expectPollingGoesOn(form->ListView6);
+    EXPECT_GT(checkLogRows(), 0);
+    EXPECT_GT(cellValuesSeen_, 100);
+    expectNothingMisplaced();
+}
+
+INSTANTIATE_TEST_SUITE_P(TypeCodes, LateAnswersOnPages, ::testing::Values(280, 260),
+                         [](const ::testing::TestParamInfo<int> &info) { return std::to_string(info.param); });
+
+// ---- Settings tab ------------------------------------------------------------------
+
+class LateAnswersOnSettings : public LateAnswers
+{
+protected:
+    // Two settings of the read list and the holding registers they read.
+    struct Setting { int index; int address; };
+    static constexpr Setting kFirst{15, 6038}, kSecond{7, 6020};
+
+    void onSettingsTab()
+    {
+        startForSettings(280);
+        form->selectTab(1);
+        form->selectTab(0);
+        ASSERT_TRUE(waitFor([&] { return socket.state() == SocketControl::State::Connected; }, 3000));
+        // Whenever the panel says the transaction succeeded, the value box
+        // shows the setting that was read last.
+        QObject::connect(form->transaction, &QLineEdit::textChanged, form.get(), [this](const QString &text) {
+            // A refusal is shown only as the answer to the refused setting.
+            if (text.startsWith(QLatin1String("Exception"))) {
+                ++refusalsShown_;
+                if (text != kIllegalAddress || lastRead_ != refusedAddress_)
+                    misplaced_.push_back("panel showed '" + text.toStdString() + "' for the setting at "
+                                         + std::to_string(lastRead_));
+                return;
+            }
+            if (text != QLatin1String("Successful transaction"))
+                return;
+            ++successes_;
+            const std::string want = testmeter::floatText(testmeter::expectedHoldingFloatAt(lastRead_));
+            const std::string shown = form->enter_4x_value->text().toStdString();
+            if (shown != want)
+                misplaced_.push_back("value box showed " + shown + " for the setting at "
+                                     + std::to_string(lastRead_) + " (" + want + ")");
+        });
+        meter.clearFrames();
+    }
+
+    // Chooses the setting and presses SEND; the read goes out.
+    void readSetting(const Setting &s)
+    {
+        {
+            const QSignalBlocker block(form->Combo1);
+            form->Combo1->setCurrentIndex(-1);
+        }
+        form->Combo1->setCurrentIndex(s.index);
+        ASSERT_TRUE(form->read_select->isChecked());
+        lastRead_ = s.address;
+        const std::size_t before = meter.frameCount();
+        form->SEND_Click();
+        ASSERT_TRUE(runUntil([&] { return meter.frameCount() > before; }, 3000));
+        const auto sent = meter.frames().back();
+        ASSERT_EQ((sent[8] << 8) | sent[9], s.address);
+    }
+
+    // SEND ends with a success or with the lost-device message.
+    bool waitForTheEnd(std::size_t messagesBefore, int successesBefore)
+    {
+        return runUntil([&] {
+            return successes_ > successesBefore || messages.messages.size() > qsizetype(messagesBefore);
+        }, 3000);
+    }
+
+    // The meter refuses reads of this setting with exception 2.
+    void refuse(const Setting &s)
+    {
+        refusedAddress_ = s.address;
+        meter.setException(3, s.address, 2, 2);
+    }
+
+    int lastRead_ = 0;
+    int successes_ = 0;
+    int refusedAddress_ = -1;
+    int refusalsShown_ = 0;
+};
+
+TEST_F(LateAnswersOnSettings, ALateAnswerIsNeverTheNextSettingsValue)
+{
+    onSettingsTab();
+    // A meter faster than the watchdog: each read shows its own value.
+    meter.setReplyDelayMs(20);
+    for (const Setting &s : {kFirst, kSecond, kFirst}) {
+        const int before = successes_;
+        readSetting(s);
+        ASSERT_TRUE(waitForTheEnd(messages.messages.size(), before));
+        EXPECT_EQ(successes_, before + 1);
+        EXPECT_EQ(form->enter_4x_value->text().toStdString(),
+                  testmeter::floatText(testmeter::expectedHoldingFloatAt(s.address)));
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    // Slower than the watchdog: each read is given up, and its answer
+    // comes while a later setting's read is awaited.
+    meter.setReplyDelayMs(300);
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t shown = messages.messages.size();
+        readSetting(i % 2 ? kSecond : kFirst);
+        ASSERT_TRUE(waitForTheEnd(shown, successes_));
+    }
+    EXPECT_EQ(messages.messages.size(), 4);
+    EXPECT_EQ(messages.messages.back().text, "DEVICE DISCONNECTED");
+    waitForEveryAnswer();   // the last late answer too
+
+    // A late refusal of one setting comes while the next is awaited.
+    refuse(kSecond);
+    for (const Setting &s : {kSecond, kFirst}) {
+        const std::size_t shown = messages.messages.size();
+        readSetting(s);
+        ASSERT_TRUE(waitForTheEnd(shown, successes_));
+    }
+    EXPECT_EQ(messages.messages.size(), 6);
+    waitForEveryAnswer();
+    EXPECT_EQ(refusalsShown_, 0);
+
+    // Back to a prompt meter: the refusal is shown for its own setting, and
+    // the next read shows its own value.
+    meter.setReplyDelayMs(0);
+    readSetting(kSecond);
+    ASSERT_TRUE(runUntil([&] { return refusalsShown_ > 0; }, 3000));
+    EXPECT_EQ(form->transaction->text(), kIllegalAddress);
+    meter.clearMisbehaviour();
+    const int before = successes_;
+    readSetting(kSecond);
+    ASSERT_TRUE(waitForTheEnd(messages.messages.size(), before));
+    EXPECT_EQ(form->transaction->text(), "Successful transaction");
+    EXPECT_EQ(form->enter_4x_value->text().toStdString(),
+              testmeter::floatText(testmeter::expectedHoldingFloatAt(kSecond.address)));
+    EXPECT_GT(successes_, 3);
+    expectNothingMisplaced();
+}
+
+TEST_F(LateAnswersOnSettings, AStallThenABurstOfEveryHeldRead)
+{
+    onSettingsTab();
+    meter.stallThenBurst(600);
+    // The operator reads one setting, then keeps reading another, each read
+    // given up in turn, until the meter answers them all at once: the
+    // burst begins with the first setting's value, while the other is
+    // awaited.
+    for (int i = 0; meter.bursts().empty() && i < 20; ++i) {
+        const std::size_t shown = messages.messages.size();
+        const int before = successes_;
+        readSetting(i == 0 ? kSecond : kFirst);
+        ASSERT_TRUE(waitForTheEnd(shown, before));
+    }
+    ASSERT_EQ(meter.bursts().size(), 1u);
+    EXPECT_GE(meter.bursts()[0], 3u);
+    waitForEveryAnswer();
+
+    const int before = successes_;
+    readSetting(kFirst);
+    ASSERT_TRUE(waitForTheEnd(messages.messages.size(), before));
+    EXPECT_EQ(form->enter_4x_value->text().toStdString(),
+              testmeter::floatText(testmeter::expectedHoldingFloatAt(kFirst.address)));
+    expectNothingMisplaced();
+}
