@@ -1,6 +1,7 @@
-// The "Normal 3x parameter" list of type codes 260/280 as the slot list
-// builders of slot 1 and slots 13 to 20 append it: one item text a line, in
-// list order, the position after it.
+// The "Normal 3x parameter" list of type codes 260/280, as the slot editor
+// offers it for its first parameter type and the slot list builders of slot 1
+// and slots 13 to 20 append it: one item text a line, in list order, the
+// position after it.
 #include "slots/normal_3x_list_vq450.h"
 
 #include <array>
@@ -8,7 +9,7 @@
 namespace slot_lists {
 namespace {
 
-constexpr std::array<const char *, 143> kNormal3xList_VQ450{{
+constexpr std::array<const char *, kNormal3xListSize_VQ450> kNormal3xList_VQ450{{
     "Voltage L1 (Voltage L12 for 3P3W) - 0x0000", // 0
     "Voltage L2 (Voltage L23 for 3P3W) - 0x0002", // 1
     "Voltage L3 (Voltage L31 for 3P3W) - 0x0004", // 2

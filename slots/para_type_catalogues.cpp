@@ -1,5 +1,6 @@
 #include "slots/para_type_catalogues.h"
 
+#include "slots/normal_3x_list_vq450.h"
 #include "slots/para_type_catalogue_data.h"
 
 namespace slot_editor {
@@ -74,7 +75,7 @@ int hexDigit(QChar c)
 const QStringList &para_type_catalogue(int type)
 {
     static const std::array<QStringList, kParaTypeCount> catalogues = {
-        fromTable(data::normal_3x_catalogue, std::size(data::normal_3x_catalogue)),
+        fromTable(slot_lists::normal_3X_list_VQ450().data(), slot_lists::normal_3X_list_VQ450().size()),
         harmonicsCatalogue(),
         fromTable(data::energy_long_catalogue, std::size(data::energy_long_catalogue)),
         fromTable(data::max_min_old_catalogue, std::size(data::max_min_old_catalogue)),
@@ -87,7 +88,7 @@ const QStringList &para_type_catalogue(int type)
     return catalogues[std::size_t(type)];
 }
 
-static_assert(std::size(data::normal_3x_catalogue) == kCatalogueSize[0]);
+static_assert(slot_lists::kNormal3xListSize_VQ450 == kCatalogueSize[0]);
 static_assert(std::size(data::energy_long_catalogue) == kCatalogueSize[2]);
 static_assert(std::size(data::max_min_old_catalogue) == kCatalogueSize[3]);
 static_assert(3 * 63 * 2 == kCatalogueSize[1]);
