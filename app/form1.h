@@ -394,6 +394,9 @@ private:
     bool sendFrame(const QByteArray &frame);
     // No reply is awaited any longer (tab change, CONNECT, DISCONNECT).
     void forget_outstanding_request();
+    // The same for a change of the 3x page's data mode, except while the
+    // first read after CONNECT is awaited.
+    void forget_read_of_other_mode();
     bool firstReadAnswered();
     void recoverFromFailedSend(bool fixedRead);
     void reconnectIfNeeded();

@@ -455,3 +455,56 @@ TEST_F(Link, EditingKeysPassTheKeyFilters)
     QCoreApplication::sendEvent(form->txtHost, &letter);
     EXPECT_EQ(form->transaction->text(), "enter value in numeric only (0 to 9)");
 }
+
+// A read still out when the data mode of the 3x page changes was asked for
+// the other mode: its answer is dropped, and the next tick reads for the
+// mode now chosen.
+TEST_F(Link, DataModeChangeDropsTheAnswerToTheOtherModesRead)
+{
+    struct Case { bool toMapped; const char *nextRead; };
+    for (const Case c : {Case{true, "000000000006010404000028"}, Case{false, "000000000006010400000028"}}) {
+        SCOPED_TRACE(c.toMapped ? "to Mapped data" : "to Normal data");
+        form->selectTab(0);
+        connectOn(1);
+        (c.toMapped ? form->normal_data : form->mapped_data)->click();
+        form->Timer1->setEnabled(true);
+        form->Timer1->fire();
+        ASSERT_EQ(socket.sent.size(), 1);
+        (c.toMapped ? form->mapped_data : form->normal_data)->click();
+        for (int row = 1; row <= 20; ++row)
+            setCell(form->ListView1, row, 2, QString());
+        socket.answer(readReply(4, floats(20, "3F800000")));   // twenty values of 1
+        EXPECT_EQ(cellText(form->ListView1, 1, 2), "");
+        EXPECT_EQ(cellText(form->ListView1, 20, 2), "");
+        form->Timer1->setEnabled(true);
+        form->Timer1->fire();
+        ASSERT_EQ(socket.sent.size(), 2);
+        EXPECT_EQ(socket.sent[1], hex(c.nextRead));
+        socket.sent.clear();
+    }
+}
+
+// "Mapped data" keeps the poll flag of the page shown before; "Normal data"
+// then polls the 3x page alone, whose cells its replies fill.
+TEST_F(Link, NormalDataPollsOnlyThe3xPage)
+{
+    for (int before : {3, 4, 5, 6, 7}) {
+        SCOPED_TRACE(before);
+        form->selectTab(0);
+        connectOn(1);
+        form->mapped_data->click();
+        form->selectTab(before);
+        form->selectTab(1);
+        form->normal_data->click();
+        form->cmdConnect_Click();
+        form->Timer5->fire();
+        socket.answer(exceptionReply(3, 3));
+        socket.sent.clear();
+        form->Timer1->fire();
+        ASSERT_EQ(socket.sent.size(), 1);
+        EXPECT_EQ(socket.sent[0], hex("000000000006010400000028"));
+        socket.answer(readReply(4, floats(20)));
+        EXPECT_EQ(cellText(form->ListView1, 1, 2), "230.5");
+        socket.sent.clear();
+    }
+}
