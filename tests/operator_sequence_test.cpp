@@ -378,15 +378,25 @@ protected:
         }
     }
 
-    bool lineUp() const { return socket.state() == SocketControl::State::Connected &&
-                                  socket.protocol() == SocketControl::Protocol::Tcp; }
+    // The meter listens on 127.0.0.1, port 502; a line to anywhere else
+    // gets no answers.
+    bool lineUp() const
+    {
+        return socket.state() == SocketControl::State::Connected && socket.protocol() == SocketControl::Protocol::Tcp &&
+               !socket.connects.isEmpty() && socket.connects.last().host == QHostAddress(QHostAddress::LocalHost) &&
+               socket.connects.last().port == 502;
+    }
+    bool boxesNameTheMeter() const
+    {
+        return form->txtHost->text() == QLatin1String("127.0.0.1") && form->txtPort->text().toUInt() == 502;
+    }
 
     // The meter's answer to request i (an exception with the code given);
     // false when it can't answer it (answered already, or its line is gone).
-    bool answer(int i, int exceptionCode = 0)
+    bool answer(int i, int exceptionCode = 0, bool again = false)
     {
         WireRequest &r = requests[i];
-        if (r.connection != lineId() || !lineUp() || r.replied)
+        if (r.connection != lineId() || !lineUp() || (r.replied && !again))
             return false;
         const QByteArray &request = socket.wire[i];
         const QByteArray reply =
@@ -395,6 +405,8 @@ protected:
             return false;
         r.replied = true;
         r.answered = uint8_t(reply[7]) < 0x80;
+        if (r.start == kPasswordRegister)
+            ++covered[r.function == 3 ? "password settings read" : "passwords written"];
         if (r.answered && r.function == 3 && r.start == kPasswordRegister && reply.size() >= 13)
             r.valueSent = std::bit_cast<float>(uint32_t(uint8_t(reply[9])) << 24 | uint32_t(uint8_t(reply[10])) << 16 |
                                                uint32_t(uint8_t(reply[11])) << 8 | uint32_t(uint8_t(reply[12])));
@@ -503,7 +515,7 @@ protected:
     void checkPollingGoesOn()
     {
         if (unloaded || form->cmdConnect->text() != QLatin1String("DISCONNECT") ||
-            !pollingTab(form->selectedTab()))
+            !pollingTab(form->selectedTab()) || !boxesNameTheMeter())
             return;
         const int before = int(socket.wire.size());
         ++covered["polling checks"];
@@ -515,7 +527,24 @@ protected:
             return;
         if (int(socket.wire.size()) - before < 3)
             fail("polling stopped with the button reading DISCONNECT on tab " +
-                 std::to_string(form->selectedTab()));
+                 std::to_string(form->selectedTab()) + " " + windowState());
+    }
+
+    // The window's inner state, to help whoever replays a failing seed.
+    std::string windowState() const
+    {
+        const Form1State &st = form->st;
+        std::ostringstream s;
+        s << "(timers 1:" << form->Timer1->isEnabled() << " 4:" << form->Timer4->isEnabled() << " 5:"
+          << form->Timer5->isEnabled() << "; awaiting a reply " << st.data_recieve << ", first read "
+          << st.first_read_pending << ", request out " << st.outstanding_request.has_value() << "; line "
+          << lineUp() << "; mapped " << form->mapped_data->isChecked() << "; flags 3x " << st.poll_3x_page
+          << " energy " << st.poll_energy_page << " min/max " << st.poll_max_min_old_page << " tariff "
+          << st.poll_tariff_page << " harmonics " << st.poll_harmonics_page << " slots "
+          << st.poll_user_assignable_page << "; step " << int(st.poll_step) << "; host \""
+          << form->txtHost->text().toStdString() << "\" port \"" << form->txtPort->text().toStdString()
+          << "\"; connection_established " << st.connection_established << ")";
+        return s.str();
     }
 
     // ---- Operator and meter actions --------------------------------------
@@ -575,20 +604,48 @@ protected:
             socket.dropLine();
             ++drops;
         } else if (roll < 35) {
+            // Answers to earlier requests of this line, held up or sent
+            // twice, arrive with their own (old) transaction identifiers.
             a << "late burst";
             collectRequests();
             std::vector<int> stale;
-            for (int i = 0; i + 1 < int(requests.size()); ++i)
-                if (requests[i].connection == lineId() && !requests[i].replied)
-                    stale.push_back(i);
+            for (int i = int(requests.size()) - 2; i >= 0 && stale.size() < 6; --i)
+                if (requests[i].connection == lineId())
+                    stale.insert(stale.begin(), i);
             const QStringList before = snapshot();
             for (int i : stale)
-                answer(i);
+                answer(i, 0, true);
             a << " of " << stale.size();
             if (!stale.empty())
                 ++covered["late bursts"];
             if (!stale.empty() && snapshot() != before)
                 fail("a late answer to an earlier request changed what the window shows");
+            if (below(2) == 0 && !requests.empty() && requests.back().connection == lineId() && lineUp()) {
+                // A reply with the newest request's identifier that still
+                // doesn't answer it.
+                QByteArray reply = meter.reply(socket.wire[int(requests.size()) - 1]);
+                int how = below(3);
+                if (how == 2 && reply.size() >= 9 && uint8_t(reply[7]) != 3 && uint8_t(reply[7]) != 4)
+                    how = 0;   // no byte count to get wrong
+                a << ", a reply that does not fit (" << how << ")";
+                if (reply.size() >= 9) {
+                    if (how == 0) {
+                        reply[6] = char(2);   // another unit
+                    } else if (how == 1) {
+                        reply[7] = char(uint8_t(reply[7]) == 4 ? 3 : uint8_t(reply[7]) == 3 ? 4 : 6);
+                    } else {
+                        reply[8] = char(uint8_t(reply[8]) + 2);   // a byte count not asked for
+                        reply.append(QByteArray(2, '\x41'));
+                        const int length = int(reply.size()) - 6;
+                        reply[4] = char(length >> 8);
+                        reply[5] = char(length & 0xFF);
+                    }
+                    socket.arrive(reply);
+                    ++covered["replies that don't fit"];
+                    if (snapshot() != before)
+                        fail("a reply that does not answer the request changed what the window shows");
+                }
+            }
         } else if (roll < 43) {
             const int ms = pick({150, 300, 1000, 3000});
             a << "time passes " << ms << " ms";
@@ -610,20 +667,20 @@ protected:
                 ++covered[mapped ? "mapped mode" : "normal mode"];
             }
         } else if (roll < 63) {
-            const int k = below(4);
+            const int k = below(6);
             a << "host keys " << k;
-            if (k == 0)
+            if (k <= 2)
                 typeInto(form->txtHost, QStringLiteral("127.0.0.1"), true);
-            else if (k == 1)
+            else if (k == 3)
                 QTest::keyClick(form->txtHost, Qt::Key_Backspace);
             else
                 typeInto(form->txtHost, QString(QChar(pick({'1', '.', 'x'}))), false);
         } else if (roll < 64) {
-            const int k = below(3);
+            const int k = below(4);
             a << "port keys " << k;
-            if (k == 0)
+            if (k <= 1)
                 typeInto(form->txtPort, QStringLiteral("502"), true);
-            else if (k == 1)
+            else if (k == 2)
                 QTest::keyClick(form->txtPort, Qt::Key_Backspace);
             else
                 typeInto(form->txtPort, QStringLiteral("0"), false);
@@ -680,7 +737,22 @@ protected:
                 form->slotParameterList(slot)->setCurrentIndex(below(form->slotParameterList(slot)->count()));
             }
         } else if (tab == 2 && roll < 95) {
-            const int k = below(9);
+            // Mostly the next step of choosing a module and updating it.
+            int k = below(9);
+            if (below(2) == 0) {
+                if (form->form3()->isVisible())
+                    k = 3;
+                else if (form->form4()->isVisible())
+                    k = 4;
+                else if (form->ListView2->topLevelItemCount() == 0)
+                    k = 0;
+                else if (!form->update->isEnabled())
+                    k = 1;
+                else if (form->hostname->text().isEmpty())
+                    k = 9;
+                else
+                    k = 2;
+            }
             a << "search page " << k;
             if (k == 0 && socket.protocol() == SocketControl::Protocol::Udp && !socket.datagrams.isEmpty()) {
                 const auto d = testmeter::makeAnnouncement({127, 0, 0, 1}, {0, 0x0A, 0x0B, 0x3C, 0x4D, 0x5E}, "MOD1");
@@ -714,8 +786,11 @@ protected:
                 typeInto(box, QString(QChar(pick({'0', '1', '7', 'x'}))), below(2) == 0);
             } else if (k == 7) {
                 typeInto(form->hostname, QStringLiteral("MOD"), below(2) == 0);
-            } else {
+            } else if (k == 8) {
                 form->Command7->click();
+            } else {
+                a << ", ticks with the module answering";
+                advance(150, true);
             }
         } else {
             const int ms = pick({150, 150, 600});
