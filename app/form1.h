@@ -449,7 +449,7 @@ private:
     Form6 *form6_ = nullptr;
     Form7 *form7_ = nullptr;
     bool tabGuard_ = false;
-    bool keyFilterText_ = false;               // a key filter is writing into transaction
+    bool statusKeepsWatchdog_ = false;         // a text that is no reply's goes into transaction
     int replyDepth_ = 0;                       // replies being handed out by sockMain_DataArrival
     wire::RequestKey answered_request_;        // the request the reply in hand answers
     std::array<bool, 21> typeListChanged_{};   // a type list's selection changed in this event

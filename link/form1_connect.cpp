@@ -144,7 +144,11 @@ void Form1::txtHost_Change()
     Frame2->setEnabled(true);
     Frame1->setEnabled(true);
     enter_4x_value->setText(QString());
+    // The line closed below loses a request still out; only its watchdog
+    // ends the wait for it, so clearing the status leaves that running.
+    statusKeepsWatchdog_ = true;
     transaction->setText(QString());
+    statusKeepsWatchdog_ = false;
     ipaddress_check_for_3x->hide();
     const bool empty = txtHost->text().isEmpty();
     if (!empty && st.connection_established) {
@@ -185,7 +189,7 @@ void Form1::txtPort_Change()
 
 void Form1::transaction_Change()
 {
-    if (!keyFilterText_)
+    if (!statusKeepsWatchdog_)
         Timer4->setEnabled(false);
 }
 
@@ -193,7 +197,7 @@ void Form1::showKeyFilterText(const QString &text)
 {
     // What a key filter says about a key leaves the watchdog of a request
     // still awaited running; only the texts of replies end it.
-    keyFilterText_ = true;
+    statusKeepsWatchdog_ = true;
     transaction->setText(text);
-    keyFilterText_ = false;
+    statusKeepsWatchdog_ = false;
 }

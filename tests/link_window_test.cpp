@@ -508,3 +508,54 @@ TEST_F(Link, NormalDataPollsOnlyThe3xPage)
         socket.sent.clear();
     }
 }
+
+// An edit of the host closes the line and clears the status box; a request
+// still out then has only its watchdog to end the wait, and polling goes on.
+TEST_F(Link, HostEditLeavesTheWatchdogOfARequestStillOut)
+{
+    for (const bool firstRead : {true, false}) {
+        SCOPED_TRACE(firstRead ? "first read" : "page read");
+        form->selectTab(0);
+        connectOn(4);
+        form->transaction->setText("Successful transaction");   // left by an earlier setting
+        if (firstRead) {
+            form->cmdConnect_Click();   // DISCONNECT
+            form->cmdConnect_Click();   // CONNECT again
+            form->Timer5->fire();
+        } else {
+            form->Timer1->fire();
+        }
+        ASSERT_EQ(socket.sent.size(), 1);
+        form->txtHost->setText("127.0.0.12");
+        form->txtHost->setText("127.0.0.1");
+        EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+        EXPECT_TRUE(form->Timer4->isEnabled());
+        form->Timer4->fire();
+        form->Timer1->fire();
+        ASSERT_EQ(socket.sent.size(), 2);
+        EXPECT_EQ(socket.sent[1].mid(7, 1), hex("04"));
+        socket.sent.clear();
+    }
+}
+
+// A slot READ that ends in an exception leaves no mark on the page reads
+// that follow: they read the page's input registers.
+TEST_F(Link, PageReadsAfterARefusedSlotReadReadInputRegisters)
+{
+    chooseModel(1);
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(3);
+    form->read_Click();
+    ASSERT_EQ(socket.sent.size(), 1);
+    EXPECT_EQ(socket.sent[0], hex("000000000006010327100012"));
+    socket.answer(exceptionReply(3, 0x0B));
+    for (int tab : {4, 5, 6, 7, 1}) {
+        SCOPED_TRACE(tab);
+        form->selectTab(tab);
+        form->cmdConnect_Click();
+        socket.sent.clear();
+        form->Timer1->fire();   // before the first read's timer
+        ASSERT_EQ(socket.sent.size(), 1);
+        EXPECT_EQ(uint8_t(socket.sent[0][7]), 4);
+    }
+}

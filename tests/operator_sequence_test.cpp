@@ -651,7 +651,8 @@ protected:
             a << "time passes " << ms << " ms";
             advance(ms, false);
         } else if (roll < 48) {
-            int t = below(8);
+            // The search page a little more often: its road is long.
+            const int t = below(10) < 2 ? 2 : below(8);
             if (form->isTabAvailable(t)) {
                 a << "tab " << t;
                 form->selectTab(t);
@@ -829,6 +830,9 @@ protected:
                   << "\nlast actions:";
                 for (const std::string &t : trace)
                     s << "\n  " << t;
+                s << "\nlast requests:";
+                for (int w = std::max(0, int(socket.wire.size()) - 8); w < socket.wire.size(); ++w)
+                    s << "\n  " << socket.wire[w].toHex().toStdString();
                 ADD_FAILURE() << s.str();
                 return;
             }
