@@ -33,6 +33,7 @@
 
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -164,6 +165,13 @@ struct SimMeter
         return (r & 1) ? uint16_t(bits & 0xFFFF) : uint16_t(bits >> 16);
     }
 
+    // A holding value as the settings page shows it.
+    QString holdingText(int a) const
+    {
+        const uint32_t bits = uint32_t(holdingWord(a)) << 16 | holdingWord(a + 1);
+        return QString::fromStdString(testmeter::floatText(std::bit_cast<float>(bits)));
+    }
+
     static QByteArray exception(const QByteArray &request, uint8_t code)
     {
         QByteArray r = request.left(2);
@@ -254,10 +262,6 @@ std::vector<CellRule> cellRules(PolledPage page, int typeCode, int rows)
     return rules;
 }
 
-QString holdingText(int address)
-{
-    return QString::fromStdString(testmeter::floatText(testmeter::expectedHoldingFloatAt(address)));
-}
 
 // What a request on the wire asked for.
 struct WireRequest
@@ -585,7 +589,7 @@ protected:
                     const QString shown = form->enter_4x_value->text();
                     const WireRequest &r = requests[last];
                     if (shown != before && !shown.isEmpty() &&
-                        !(r.function == 3 && shown == holdingText(r.start)))
+                        !(r.function == 3 && shown == meter.holdingText(r.start)))
                         fail("the settings value box shows \"" + shown.toStdString() +
                              "\" for a read of register " + std::to_string(r.start));
                 }
@@ -881,3 +885,34 @@ TEST_F(OperatorSequence, TypeCode280Seed3) { run(280, 3, 2000); }
 TEST_F(OperatorSequence, TypeCode260Seed11) { run(260, 11, 2000); }
 TEST_F(OperatorSequence, TypeCode260Seed12) { run(260, 12, 2000); }
 TEST_F(OperatorSequence, TypeCode260Seed13) { run(260, 13, 2000); }
+
+// Replays or explores seeds: run with --gtest_also_run_disabled_tests and
+// OPSEQ_TYPE (260 or 280), OPSEQ_SEEDS ("first-last" or one seed) and
+// OPSEQ_STEPS set.
+TEST_F(OperatorSequence, DISABLED_Seeds)
+{
+    const char *type = std::getenv("OPSEQ_TYPE");
+    const char *seeds = std::getenv("OPSEQ_SEEDS");
+    const char *steps = std::getenv("OPSEQ_STEPS");
+    const int code = type ? std::atoi(type) : 280;
+    unsigned first = 1, last = 1;
+    if (seeds && std::sscanf(seeds, "%u-%u", &first, &last) < 2)
+        last = first;
+    for (unsigned seed = first; seed <= last; ++seed) {
+        form.reset();
+        failure.clear();
+        saves = SaveTracker();
+        requests.clear();
+        covered.clear();
+        socket.wire.clear();
+        socket.sent.clear();
+        socket.transactions.clear();
+        socket.connects.clear();
+        socket.datagrams.clear();
+        messages.messages.clear();
+        drops = 0;
+        lastUpdateWire = -1;
+        typedNames = 0;
+        run(code, seed, steps ? std::atoi(steps) : 2000);
+    }
+}
