@@ -413,6 +413,9 @@ void Form1::Form_Unload(int &cancel)
     const QString location = excel_address->text();
     const bool missing = location == bareLogFolder() || location.isEmpty();
     if (missing && st.connection_made) {
+        // The refusal ends the polling as DISCONNECT does: an answer still
+        // due is no longer taken.
+        forget_outstanding_request();
         Timer1->setEnabled(false);
         st.poll_step = 0;
         st.poll_reply_pending = false;

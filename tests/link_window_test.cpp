@@ -559,3 +559,30 @@ TEST_F(Link, PageReadsAfterARefusedSlotReadReadInputRegisters)
         EXPECT_EQ(uint8_t(socket.sent[0][7]), 4);
     }
 }
+
+// A close refused for want of a log location ends the polling as DISCONNECT
+// does: the answer to the read still out is not placed.
+TEST_F(Link, RefusedCloseDropsTheAnswerStillDue)
+{
+    connectOn(1);
+    for (int step = 1; step <= 7; ++step) {
+        form->Timer1->fire();
+        socket.answer(readReply(4, floats(socket.sent.last()[11] / 2)));
+    }
+    form->Timer1->fire();
+    ASSERT_EQ(socket.sent.last().mid(8).toHex(), QByteArray("0e740028"));
+    form->excel_address->setText(QString());
+    int cancel = 0;
+    form->Form_Unload(cancel);
+    ASSERT_EQ(cancel, 1);
+    const auto cells = [this] {
+        QStringList all;
+        for (int row = 1; row <= form->ListView1->topLevelItemCount(); ++row)
+            for (int column : {2, 6, 10})
+                all << cellText(form->ListView1, row, column);
+        return all;
+    };
+    const QStringList before = cells();
+    socket.answer(readReply(4, floats(20, "3F800000")));
+    EXPECT_EQ(cells(), before);
+}

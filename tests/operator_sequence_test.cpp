@@ -885,6 +885,9 @@ TEST_F(OperatorSequence, TypeCode280Seed3) { run(280, 3, 2000); }
 TEST_F(OperatorSequence, TypeCode260Seed11) { run(260, 11, 2000); }
 TEST_F(OperatorSequence, TypeCode260Seed12) { run(260, 12, 2000); }
 TEST_F(OperatorSequence, TypeCode260Seed13) { run(260, 13, 2000); }
+// Seeds that once found a fault, kept as they were found.
+TEST_F(OperatorSequence, TypeCode260Seed201) { run(260, 201, 2000); }
+TEST_F(OperatorSequence, TypeCode280Seed313) { run(280, 313, 2000); }
 
 // Replays or explores seeds: run with --gtest_also_run_disabled_tests and
 // OPSEQ_TYPE (260 or 280), OPSEQ_SEEDS ("first-last" or one seed) and
