@@ -651,9 +651,18 @@ protected:
                 }
             }
         } else if (roll < 43) {
-            const int ms = pick({150, 300, 1000, 3000});
-            a << "time passes " << ms << " ms";
-            advance(ms, false);
+            if (below(8) == 0) {
+                // The clock moves on while no timer ticks (a busy machine):
+                // the log's half-hour and hour rotations come due.
+                const int minutes = pick({29, 30, 31, 60});
+                a << "the clock jumps " << minutes << " minutes";
+                clock.advanceSeconds(60 * minutes);
+                ++covered["clock jumps"];
+            } else {
+                const int ms = pick({150, 300, 1000, 3000});
+                a << "time passes " << ms << " ms";
+                advance(ms, false);
+            }
         } else if (roll < 48) {
             // The search page a little more often: its road is long.
             const int t = below(10) < 2 ? 2 : below(8);
@@ -885,9 +894,13 @@ TEST_F(OperatorSequence, TypeCode280Seed3) { run(280, 3, 2000); }
 TEST_F(OperatorSequence, TypeCode260Seed11) { run(260, 11, 2000); }
 TEST_F(OperatorSequence, TypeCode260Seed12) { run(260, 12, 2000); }
 TEST_F(OperatorSequence, TypeCode260Seed13) { run(260, 13, 2000); }
-// Seeds that once found a fault, kept as they were found.
-TEST_F(OperatorSequence, TypeCode260Seed201) { run(260, 201, 2000); }
-TEST_F(OperatorSequence, TypeCode280Seed313) { run(280, 313, 2000); }
+// Seeds that found a fault of the tool, kept as fixed cases: an answer
+// placed after a refused close (225), a page step sent as a holding read
+// after a slot READ ended in an exception (55).
+TEST_F(OperatorSequence, TypeCode260Seed225) { run(260, 225, 2000); }
+TEST_F(OperatorSequence, TypeCode280Seed225) { run(280, 225, 2000); }
+TEST_F(OperatorSequence, TypeCode260Seed55) { run(260, 55, 2000); }
+TEST_F(OperatorSequence, TypeCode280Seed55) { run(280, 55, 2000); }
 
 // Replays or explores seeds: run with --gtest_also_run_disabled_tests and
 // OPSEQ_TYPE (260 or 280), OPSEQ_SEEDS ("first-last" or one seed) and
