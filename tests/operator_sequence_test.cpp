@@ -38,6 +38,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <set>
 #include <sstream>
@@ -329,7 +330,7 @@ protected:
     void advance(qint64 ms, bool answering)
     {
         const qint64 end = now + ms;
-        while (form && !unloaded) {
+        while (form) {
             if (answering)
                 answerLatest();
             VbTimer *next = nullptr;
@@ -424,7 +425,7 @@ protected:
     void answerLatest()
     {
         collectRequests();
-        for (int guard = 0; guard < 20 && !requests.empty() && !unloaded; ++guard)
+        for (int guard = 0; guard < 20 && !requests.empty(); ++guard)
             if (!answer(int(requests.size()) - 1))
                 break;
     }
@@ -518,16 +519,16 @@ protected:
     // answers gets requests within two watchdog periods.
     void checkPollingGoesOn()
     {
-        if (unloaded || form->cmdConnect->text() != QLatin1String("DISCONNECT") ||
+        if (form->cmdConnect->text() != QLatin1String("DISCONNECT") ||
             !pollingTab(form->selectedTab()) || !boxesNameTheMeter())
             return;
         const int before = int(socket.wire.size());
         ++covered["polling checks"];
         const qint64 window = 2 * std::max(13000, form->Timer4->interval()) + 1000;
         const qint64 started = now;
-        while (now - started < window && int(socket.wire.size()) - before < 3 && !unloaded)
+        while (now - started < window && int(socket.wire.size()) - before < 3)
             advance(500, true);
-        if (unloaded || form->cmdConnect->text() != QLatin1String("DISCONNECT"))
+        if (form->cmdConnect->text() != QLatin1String("DISCONNECT"))
             return;
         if (int(socket.wire.size()) - before < 3)
             fail("polling stopped with the button reading DISCONNECT on tab " +
@@ -574,10 +575,11 @@ protected:
     {
         collectRequests();
         const int tab = form->selectedTab();
-        const int roll = below(100);
+        const int roll = below(mix.back());
+        const auto upTo = [&](int category) { return roll < mix[category]; };
         std::ostringstream a;
 
-        if (roll < 20) {   // the meter answers the newest request
+        if (upTo(0)) {   // the meter answers the newest request
             a << "meter answers";
             collectRequests();
             if (!requests.empty()) {
@@ -595,19 +597,19 @@ protected:
                 }
             }
             answerLatest();
-        } else if (roll < 24) {
+        } else if (upTo(1)) {
             const int code = pick({1, 2, 3, 4, 5, 0x0B, 0x0A, 0xFF});
             a << "meter exception " << code;
             if (!requests.empty())
                 answer(int(requests.size()) - 1, code);
-        } else if (roll < 28) {
+        } else if (upTo(2)) {
             a << "meter silent past the watchdog";
             advance(std::max(form->Timer4->interval(), 1100) + 10, false);
-        } else if (roll < 30) {
+        } else if (upTo(3)) {
             a << "line dropped";
             socket.dropLine();
             ++drops;
-        } else if (roll < 35) {
+        } else if (upTo(4)) {
             // Answers to earlier requests of this line, held up or sent
             // twice, arrive with their own (old) transaction identifiers.
             a << "late burst";
@@ -650,7 +652,7 @@ protected:
                         fail("a reply that does not answer the request changed what the window shows");
                 }
             }
-        } else if (roll < 43) {
+        } else if (upTo(5)) {
             if (below(8) == 0) {
                 // The clock moves on while no timer ticks (a busy machine):
                 // the log's half-hour and hour rotations come due.
@@ -663,24 +665,24 @@ protected:
                 a << "time passes " << ms << " ms";
                 advance(ms, false);
             }
-        } else if (roll < 48) {
+        } else if (upTo(6)) {
             // The search page a little more often: its road is long.
             const int t = below(10) < 2 ? 2 : below(8);
             if (form->isTabAvailable(t)) {
                 a << "tab " << t;
                 form->selectTab(t);
             }
-        } else if (roll < 58) {
+        } else if (upTo(7)) {
             a << "CONNECT button (" << form->cmdConnect->text().toStdString() << ")";
             form->cmdConnect->click();
-        } else if (roll < 61) {
+        } else if (upTo(8)) {
             if (tab == 1) {
                 const bool mapped = below(2) == 0;
                 a << (mapped ? "Mapped data" : "Normal data");
                 (mapped ? form->mapped_data : form->normal_data)->click();
                 ++covered[mapped ? "mapped mode" : "normal mode"];
             }
-        } else if (roll < 63) {
+        } else if (upTo(9)) {
             const int k = below(6);
             a << "host keys " << k;
             if (k <= 2)
@@ -689,7 +691,7 @@ protected:
                 QTest::keyClick(form->txtHost, Qt::Key_Backspace);
             else
                 typeInto(form->txtHost, QString(QChar(pick({'1', '.', 'x'}))), false);
-        } else if (roll < 64) {
+        } else if (upTo(10)) {
             const int k = below(4);
             a << "port keys " << k;
             if (k <= 1)
@@ -698,7 +700,7 @@ protected:
                 QTest::keyClick(form->txtPort, Qt::Key_Backspace);
             else
                 typeInto(form->txtPort, QStringLiteral("0"), false);
-        } else if (roll < 66) {
+        } else if (upTo(11)) {
             const int k = below(3);
             a << "location keys " << k;
             if (k == 0)
@@ -707,7 +709,7 @@ protected:
                 typeInto(form->excel_address, logDir.filePath(QStringLiteral("typed%1.xlsx").arg(++typedNames)), true);
             else
                 typeInto(form->excel_address, form->bareLogFolder(), true);
-        } else if (roll < 67) {
+        } else if (upTo(12)) {
             a << "close request";
             int cancel = 0;
             form->Form_Unload(cancel);
@@ -717,7 +719,7 @@ protected:
                 checkSavedLogs();
                 startTool();
             }
-        } else if (tab == 0 && roll < 90) {
+        } else if (tab == 0 && upTo(13)) {
             const int k = below(6);
             a << "settings " << k;
             if (k == 0 && form->Combo1->isEnabled() && form->Combo1->count() > 0) {
@@ -735,7 +737,7 @@ protected:
             } else if (form->read_select->isEnabled()) {
                 form->read_select->click();
             }
-        } else if (tab == 3 && roll < 90) {
+        } else if (tab == 3 && upTo(13)) {
             const int k = below(6);
             const int slot = 1 + below(20);
             a << "slots " << k << " slot " << slot;
@@ -750,7 +752,7 @@ protected:
             } else if (form->slotParameterList(slot)->isEnabled() && form->slotParameterList(slot)->count() > 0) {
                 form->slotParameterList(slot)->setCurrentIndex(below(form->slotParameterList(slot)->count()));
             }
-        } else if (tab == 2 && roll < 95) {
+        } else if (tab == 2 && upTo(14)) {
             // Mostly the next step of choosing a module and updating it.
             int k = below(9);
             if (below(2) == 0) {
@@ -815,11 +817,24 @@ protected:
     }
 
     // Runs one seeded sequence; a failure names the seed, the step and the
-    // actions that led to it.
-    void run(int code, unsigned seed, int steps)
+    // actions that led to it. A varied run weighs the kinds of action
+    // differently for each seed (drawn apart from the actions themselves).
+    void run(int code, unsigned seed, int steps, bool varied = false)
     {
         typeCode = code;
         random.seed(seed);
+        // Upper bounds of the kinds of action on a roll: meter answers,
+        // exception, silence, dropped line, late burst, time, tab change,
+        // CONNECT, data mode, host, port, location, close, the actions of
+        // the settings and slot pages, those of the search page, and ticks
+        // with the meter answering.
+        std::array<int, 16> weights{20, 4, 4, 2, 5, 8, 5, 10, 3, 2, 1, 2, 1, 23, 5, 5};
+        if (varied) {
+            std::mt19937 scale(seed * 7919u + 17u);
+            for (int &w : weights)
+                w = std::max(1, int(w * std::uniform_real_distribution<double>(0.2, 3.0)(scale)));
+        }
+        std::partial_sum(weights.begin(), weights.end(), mix.begin());
         meter = SimMeter();
         startTool();
         std::deque<std::string> trace;
@@ -874,12 +889,12 @@ protected:
 
     int typeCode = 280;
     std::mt19937 random;
+    std::array<int, 16> mix{};   // cumulative weights of the kinds of action
     SimMeter meter;
     std::vector<WireRequest> requests;
     int drops = 0;
     int lastUpdateWire = -1;
     int typedNames = 0;
-    bool unloaded = false;
     qint64 now = 0;
     std::map<VbTimer *, std::pair<qint64, int>> due;
     std::map<PolledPage, std::vector<CellRule>> rules;
@@ -904,7 +919,7 @@ TEST_F(OperatorSequence, TypeCode280Seed55) { run(280, 55, 2000); }
 
 // Replays or explores seeds: run with --gtest_also_run_disabled_tests and
 // OPSEQ_TYPE (260 or 280), OPSEQ_SEEDS ("first-last" or one seed) and
-// OPSEQ_STEPS set.
+// OPSEQ_STEPS set; OPSEQ_VARIED set for varied runs.
 TEST_F(OperatorSequence, DISABLED_Seeds)
 {
     const char *type = std::getenv("OPSEQ_TYPE");
@@ -929,6 +944,6 @@ TEST_F(OperatorSequence, DISABLED_Seeds)
         drops = 0;
         lastUpdateWire = -1;
         typedNames = 0;
-        run(code, seed, steps ? std::atoi(steps) : 2000);
+        run(code, seed, steps ? std::atoi(steps) : 2000, std::getenv("OPSEQ_VARIED") != nullptr);
     }
 }
