@@ -916,6 +916,10 @@ TEST_F(OperatorSequence, TypeCode260Seed225) { run(260, 225, 2000); }
 TEST_F(OperatorSequence, TypeCode280Seed225) { run(280, 225, 2000); }
 TEST_F(OperatorSequence, TypeCode260Seed55) { run(260, 55, 2000); }
 TEST_F(OperatorSequence, TypeCode280Seed55) { run(280, 55, 2000); }
+// A varied mix that takes the module update road often, password dialog
+// included: it fails when the block goes out without its password step.
+TEST_F(OperatorSequence, TypeCode260VariedSeed36) { run(260, 36, 2000, true); }
+TEST_F(OperatorSequence, TypeCode280VariedSeed36) { run(280, 36, 2000, true); }
 
 // Replays or explores seeds: run with --gtest_also_run_disabled_tests and
 // OPSEQ_TYPE (260 or 280), OPSEQ_SEEDS ("first-last" or one seed) and
