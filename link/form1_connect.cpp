@@ -70,7 +70,11 @@ void Form1::cmdConnect_Click()
             selectTab(1);
         ipaddress_check_for_3x->show();
         ipaddress_check_for_3x->setText(QStringLiteral("INVALID IPADDRESS"));
-        Timer4->setEnabled(false);
+        // The watchdog goes off, so the wait for a request still out ends
+        // here as at its expiry: polling that goes on (the button may still
+        // read "DISCONNECT") is not left waiting for good.
+        firstReadAnswered();
+        forget_outstanding_request();
         return;
     }
     if (selectedTab() != 3) {

@@ -586,3 +586,33 @@ TEST_F(Link, RefusedCloseDropsTheAnswerStillDue)
     socket.answer(readReply(4, floats(20, "3F800000")));
     EXPECT_EQ(cells(), before);
 }
+
+// CONNECT pressed with an unusable host while polling goes on ends the wait
+// for the request still out: once the host is right again, requests go out.
+TEST_F(Link, InvalidHostPressDoesNotLeavePollingWaiting)
+{
+    for (const bool firstRead : {true, false}) {
+        SCOPED_TRACE(firstRead ? "first read" : "page read");
+        form->selectTab(0);
+        connectOn(6);
+        if (firstRead) {
+            form->cmdConnect_Click();   // DISCONNECT
+            form->Timer1->setEnabled(false);
+            form->cmdConnect_Click();   // CONNECT again
+            form->Timer5->fire();
+        } else {
+            form->Timer1->fire();
+        }
+        ASSERT_EQ(socket.sent.size(), 1);
+        form->txtHost->setText("127.0.0.");
+        form->cmdConnect_Click();
+        EXPECT_EQ(form->ipaddress_check_for_3x->text(), "INVALID IPADDRESS");
+        EXPECT_FALSE(form->Timer4->isEnabled());
+        EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+        form->txtHost->setText("127.0.0.1");
+        form->Timer1->fire();
+        ASSERT_EQ(socket.sent.size(), 2);
+        EXPECT_EQ(uint8_t(socket.sent[1][7]), 4);
+        socket.sent.clear();
+    }
+}

@@ -920,6 +920,10 @@ TEST_F(OperatorSequence, TypeCode280Seed55) { run(280, 55, 2000); }
 // included: it fails when the block goes out without its password step.
 TEST_F(OperatorSequence, TypeCode260VariedSeed36) { run(260, 36, 2000, true); }
 TEST_F(OperatorSequence, TypeCode280VariedSeed36) { run(280, 36, 2000, true); }
+// A varied mix that found polling left waiting for good after CONNECT was
+// pressed with an unusable host.
+TEST_F(OperatorSequence, TypeCode260VariedSeed150) { run(260, 150, 2000, true); }
+TEST_F(OperatorSequence, TypeCode280VariedSeed150) { run(280, 150, 2000, true); }
 
 // Replays or explores seeds: run with --gtest_also_run_disabled_tests and
 // OPSEQ_TYPE (260 or 280), OPSEQ_SEEDS ("first-last" or one seed) and
