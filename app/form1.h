@@ -392,7 +392,8 @@ private:
 
     // Pieces of the meter link.
     bool sendFrame(const QByteArray &frame);
-    // No reply is awaited any longer (tab change, CONNECT, DISCONNECT).
+    // No reply is awaited any longer (tab change, CONNECT, DISCONNECT, a
+    // close refused for want of a log location, CONNECT with an unusable host).
     void forget_outstanding_request();
     // The same for a change of the 3x page's data mode, except while the
     // first read after CONNECT is awaited.
