@@ -392,8 +392,12 @@ private:
 
     // Pieces of the meter link.
     bool sendFrame(const QByteArray &frame);
-    // No reply is awaited any longer (tab change, CONNECT, DISCONNECT).
+    // No reply is awaited any longer (tab change, CONNECT, DISCONNECT, a
+    // close refused for want of a log location, CONNECT with an unusable host).
     void forget_outstanding_request();
+    // The same for a change of the 3x page's data mode, except while the
+    // first read after CONNECT is awaited.
+    void forget_read_of_other_mode();
     bool firstReadAnswered();
     void recoverFromFailedSend(bool fixedRead);
     void reconnectIfNeeded();
@@ -446,7 +450,7 @@ private:
     Form6 *form6_ = nullptr;
     Form7 *form7_ = nullptr;
     bool tabGuard_ = false;
-    bool keyFilterText_ = false;               // a key filter is writing into transaction
+    bool statusKeepsWatchdog_ = false;         // a text that is no reply's goes into transaction
     int replyDepth_ = 0;                       // replies being handed out by sockMain_DataArrival
     wire::RequestKey answered_request_;        // the request the reply in hand answers
     std::array<bool, 21> typeListChanged_{};   // a type list's selection changed in this event

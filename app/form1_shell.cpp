@@ -359,9 +359,15 @@ void Form1::logCloseAndUnlock()
 
 void Form1::normal_data_Click()
 {
+    forget_read_of_other_mode();
     st.poll_3x_page = true;
     st.poll_harmonics_page = false;
     st.poll_energy_page = false;
+    // A flag that "Mapped data" left set for the page shown before would
+    // have the timer read that page while its values go into this one.
+    st.poll_max_min_old_page = false;
+    st.poll_tariff_page = false;
+    st.poll_user_assignable_page = false;
     st.start_poll_on_reply = false;
     st.poll_step = 1;
     Timer1->setEnabled(true);
@@ -376,6 +382,7 @@ void Form1::mapped_data_Click()
         messages().show(QStringLiteral("Read Only (3x) Register"), QStringLiteral("INVALID IPADDRESS "));
         return;
     }
+    forget_read_of_other_mode();
     st.start_poll_on_reply = true;
     st.poll_3x_page = false;
     // The values of "Normal data" go; the mapped ones take their places.
@@ -383,6 +390,16 @@ void Form1::mapped_data_Click()
         for (int column : {2, 6, 10})
             setCell(ListView1, row, column, QString());
     reconnectIfNeeded();
+}
+
+void Form1::forget_read_of_other_mode()
+{
+    // A page read still out when the data mode changes was asked for the
+    // other mode's cells: its reply belongs to no request now. The first
+    // read after CONNECT is no page read; it is still awaited, since its
+    // reply starts the polling.
+    if (!st.first_read_pending)
+        forget_outstanding_request();
 }
 
 void Form1::excel_address_Change()
@@ -396,6 +413,9 @@ void Form1::Form_Unload(int &cancel)
     const QString location = excel_address->text();
     const bool missing = location == bareLogFolder() || location.isEmpty();
     if (missing && st.connection_made) {
+        // The refusal ends the polling as DISCONNECT does: an answer still
+        // due is no longer taken.
+        forget_outstanding_request();
         Timer1->setEnabled(false);
         st.poll_step = 0;
         st.poll_reply_pending = false;

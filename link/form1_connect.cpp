@@ -70,7 +70,11 @@ void Form1::cmdConnect_Click()
             selectTab(1);
         ipaddress_check_for_3x->show();
         ipaddress_check_for_3x->setText(QStringLiteral("INVALID IPADDRESS"));
-        Timer4->setEnabled(false);
+        // The watchdog goes off, so the wait for a request still out ends
+        // here as at its expiry: polling that goes on (the button may still
+        // read "DISCONNECT") is not left waiting for good.
+        firstReadAnswered();
+        forget_outstanding_request();
         return;
     }
     if (selectedTab() != 3) {
@@ -144,7 +148,11 @@ void Form1::txtHost_Change()
     Frame2->setEnabled(true);
     Frame1->setEnabled(true);
     enter_4x_value->setText(QString());
+    // The line closed below loses a request still out; only its watchdog
+    // ends the wait for it, so clearing the status leaves that running.
+    statusKeepsWatchdog_ = true;
     transaction->setText(QString());
+    statusKeepsWatchdog_ = false;
     ipaddress_check_for_3x->hide();
     const bool empty = txtHost->text().isEmpty();
     if (!empty && st.connection_established) {
@@ -185,7 +193,7 @@ void Form1::txtPort_Change()
 
 void Form1::transaction_Change()
 {
-    if (!keyFilterText_)
+    if (!statusKeepsWatchdog_)
         Timer4->setEnabled(false);
 }
 
@@ -193,7 +201,7 @@ void Form1::showKeyFilterText(const QString &text)
 {
     // What a key filter says about a key leaves the watchdog of a request
     // still awaited running; only the texts of replies end it.
-    keyFilterText_ = true;
+    statusKeepsWatchdog_ = true;
     transaction->setText(text);
-    keyFilterText_ = false;
+    statusKeepsWatchdog_ = false;
 }

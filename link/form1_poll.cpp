@@ -52,6 +52,9 @@ void Form1::poll_page(PolledPage page)
     st.display_row = step->firstRow;
     st.starting_address = step->start;
     st.length = step->count;
+    // A page step reads the page's own registers, whatever holding read
+    // went out before it and got no normal answer.
+    st.use_holding_query = false;
     send_query(st.starting_address, st.length);
     if (step->heartbeat)
         heartbeat();

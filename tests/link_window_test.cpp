@@ -455,3 +455,164 @@ TEST_F(Link, EditingKeysPassTheKeyFilters)
     QCoreApplication::sendEvent(form->txtHost, &letter);
     EXPECT_EQ(form->transaction->text(), "enter value in numeric only (0 to 9)");
 }
+
+// A read still out when the data mode of the 3x page changes was asked for
+// the other mode: its answer is dropped, and the next tick reads for the
+// mode now chosen.
+TEST_F(Link, DataModeChangeDropsTheAnswerToTheOtherModesRead)
+{
+    struct Case { bool toMapped; const char *nextRead; };
+    for (const Case c : {Case{true, "000000000006010404000028"}, Case{false, "000000000006010400000028"}}) {
+        SCOPED_TRACE(c.toMapped ? "to Mapped data" : "to Normal data");
+        form->selectTab(0);
+        connectOn(1);
+        (c.toMapped ? form->normal_data : form->mapped_data)->click();
+        form->Timer1->setEnabled(true);
+        form->Timer1->fire();
+        ASSERT_EQ(socket.sent.size(), 1);
+        (c.toMapped ? form->mapped_data : form->normal_data)->click();
+        for (int row = 1; row <= 20; ++row)
+            setCell(form->ListView1, row, 2, QString());
+        socket.answer(readReply(4, floats(20, "3F800000")));   // twenty values of 1
+        EXPECT_EQ(cellText(form->ListView1, 1, 2), "");
+        EXPECT_EQ(cellText(form->ListView1, 20, 2), "");
+        form->Timer1->setEnabled(true);
+        form->Timer1->fire();
+        ASSERT_EQ(socket.sent.size(), 2);
+        EXPECT_EQ(socket.sent[1], hex(c.nextRead));
+        socket.sent.clear();
+    }
+}
+
+// "Mapped data" keeps the poll flag of the page shown before; "Normal data"
+// then polls the 3x page alone, whose cells its replies fill.
+TEST_F(Link, NormalDataPollsOnlyThe3xPage)
+{
+    for (int before : {3, 4, 5, 6, 7}) {
+        SCOPED_TRACE(before);
+        form->selectTab(0);
+        connectOn(1);
+        form->mapped_data->click();
+        form->selectTab(before);
+        form->selectTab(1);
+        form->normal_data->click();
+        form->cmdConnect_Click();
+        form->Timer5->fire();
+        socket.answer(exceptionReply(3, 3));
+        socket.sent.clear();
+        form->Timer1->fire();
+        ASSERT_EQ(socket.sent.size(), 1);
+        EXPECT_EQ(socket.sent[0], hex("000000000006010400000028"));
+        socket.answer(readReply(4, floats(20)));
+        EXPECT_EQ(cellText(form->ListView1, 1, 2), "230.5");
+        socket.sent.clear();
+    }
+}
+
+// An edit of the host closes the line and clears the status box; a request
+// still out then has only its watchdog to end the wait, and polling goes on.
+TEST_F(Link, HostEditLeavesTheWatchdogOfARequestStillOut)
+{
+    for (const bool firstRead : {true, false}) {
+        SCOPED_TRACE(firstRead ? "first read" : "page read");
+        form->selectTab(0);
+        connectOn(4);
+        form->transaction->setText("Successful transaction");   // left by an earlier setting
+        if (firstRead) {
+            form->cmdConnect_Click();   // DISCONNECT
+            form->cmdConnect_Click();   // CONNECT again
+            form->Timer5->fire();
+        } else {
+            form->Timer1->fire();
+        }
+        ASSERT_EQ(socket.sent.size(), 1);
+        form->txtHost->setText("127.0.0.12");
+        form->txtHost->setText("127.0.0.1");
+        EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+        EXPECT_TRUE(form->Timer4->isEnabled());
+        form->Timer4->fire();
+        form->Timer1->fire();
+        ASSERT_EQ(socket.sent.size(), 2);
+        EXPECT_EQ(socket.sent[1].mid(7, 1), hex("04"));
+        socket.sent.clear();
+    }
+}
+
+// A slot READ that ends in an exception leaves no mark on the page reads
+// that follow: they read the page's input registers.
+TEST_F(Link, PageReadsAfterARefusedSlotReadReadInputRegisters)
+{
+    chooseModel(1);
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(3);
+    form->read_Click();
+    ASSERT_EQ(socket.sent.size(), 1);
+    EXPECT_EQ(socket.sent[0], hex("000000000006010327100012"));
+    socket.answer(exceptionReply(3, 0x0B));
+    for (int tab : {4, 5, 6, 7, 1}) {
+        SCOPED_TRACE(tab);
+        form->selectTab(tab);
+        form->cmdConnect_Click();
+        socket.sent.clear();
+        form->Timer1->fire();   // before the first read's timer
+        ASSERT_EQ(socket.sent.size(), 1);
+        EXPECT_EQ(uint8_t(socket.sent[0][7]), 4);
+    }
+}
+
+// A close refused for want of a log location ends the polling as DISCONNECT
+// does: the answer to the read still out is not placed.
+TEST_F(Link, RefusedCloseDropsTheAnswerStillDue)
+{
+    connectOn(1);
+    for (int step = 1; step <= 7; ++step) {
+        form->Timer1->fire();
+        socket.answer(readReply(4, floats(socket.sent.last()[11] / 2)));
+    }
+    form->Timer1->fire();
+    ASSERT_EQ(socket.sent.last().mid(8).toHex(), QByteArray("0e740028"));
+    form->excel_address->setText(QString());
+    int cancel = 0;
+    form->Form_Unload(cancel);
+    ASSERT_EQ(cancel, 1);
+    const auto cells = [this] {
+        QStringList all;
+        for (int row = 1; row <= form->ListView1->topLevelItemCount(); ++row)
+            for (int column : {2, 6, 10})
+                all << cellText(form->ListView1, row, column);
+        return all;
+    };
+    const QStringList before = cells();
+    socket.answer(readReply(4, floats(20, "3F800000")));
+    EXPECT_EQ(cells(), before);
+}
+
+// CONNECT pressed with an unusable host while polling goes on ends the wait
+// for the request still out: once the host is right again, requests go out.
+TEST_F(Link, InvalidHostPressDoesNotLeavePollingWaiting)
+{
+    for (const bool firstRead : {true, false}) {
+        SCOPED_TRACE(firstRead ? "first read" : "page read");
+        form->selectTab(0);
+        connectOn(6);
+        if (firstRead) {
+            form->cmdConnect_Click();   // DISCONNECT
+            form->Timer1->setEnabled(false);
+            form->cmdConnect_Click();   // CONNECT again
+            form->Timer5->fire();
+        } else {
+            form->Timer1->fire();
+        }
+        ASSERT_EQ(socket.sent.size(), 1);
+        form->txtHost->setText("127.0.0.");
+        form->cmdConnect_Click();
+        EXPECT_EQ(form->ipaddress_check_for_3x->text(), "INVALID IPADDRESS");
+        EXPECT_FALSE(form->Timer4->isEnabled());
+        EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+        form->txtHost->setText("127.0.0.1");
+        form->Timer1->fire();
+        ASSERT_EQ(socket.sent.size(), 2);
+        EXPECT_EQ(uint8_t(socket.sent[1][7]), 4);
+        socket.sent.clear();
+    }
+}
