@@ -289,15 +289,21 @@ private:
             break;
         case 1:
             act([&] {
+                // The watchdog's expiry forgets what was sent before it.
+                const qsizetype sent = socket_.wire.size();
                 if (fireIfEnabled(form_->Timer4))
-                    forgetAnswerable();
+                    wireAtReset_ = std::max(wireAtReset_, sent);
             });
             break;
         case 2: {
             const int tab = in_.byte() % 8;
             act([&] {
-                forgetAnswerable();
+                // Only a tab that really changes forgets the awaited reply.
+                const int before = form_->selectedTab();
+                const qsizetype sent = socket_.wire.size();
                 form_->selectTab(tab);
+                if (form_->selectedTab() != before)
+                    wireAtReset_ = std::max(wireAtReset_, sent);
             });
             break;
         }
@@ -379,7 +385,10 @@ private:
     {
         switch (which % 10) {
         case 0:
-            forgetAnswerable();
+            // CONNECT and DISCONNECT forget the awaited reply once the host
+            // passes the address check.
+            if (form_->ipaddress_value_check())
+                forgetAnswerable();
             form_->cmdConnect_Click();
             break;
         case 1: form_->SEND_Click(); break;
@@ -556,7 +565,7 @@ private:
         const std::vector<QString> after = shownValues();
         for (size_t i = 0; i < after.size(); ++i)
             if (i >= before.size() || before[i] != after[i])
-                checkShown(QStringLiteral("value place %1").arg(i), after[i], allowed);
+                checkShown(placeName(i), after[i], allowed);
         for (const LogWrite &w : g_logWrites)
             checkShown(QStringLiteral("log cell ") + w.address, w.text, allowed);
         g_logWrites.clear();
@@ -592,6 +601,27 @@ private:
             shown.push_back(form_->slotValueBox(k)->text());
         shown.push_back(form_->enter_4x_value->text());
         return shown;
+    }
+
+    // The name of place i of shownValues(), for reports.
+    QString placeName(size_t i) const
+    {
+        const QTreeWidget *lists[] = {form_->ListView1, form_->ListView3, form_->ListView4, form_->ListView5,
+                                      form_->ListView6};
+        const char *names[] = {"ListView1", "ListView3", "ListView4", "ListView5", "ListView6"};
+        size_t at = 0;
+        for (int l = 0; l < 5; ++l) {
+            for (int row = 0; row < lists[l]->topLevelItemCount(); ++row) {
+                const int columns = lists[l]->topLevelItem(row)->columnCount();
+                if (i < at + size_t(columns))
+                    return QStringLiteral("%1 row %2 column %3").arg(names[l]).arg(row + 1).arg(i - at);
+                at += size_t(columns);
+            }
+            ++at;
+        }
+        if (i < at + 20)
+            return QStringLiteral("slot %1 value box").arg(i - at + 1);
+        return QStringLiteral("the setting's value box");
     }
 
     void checkShown(const QString &place, const QString &text, const QSet<uint16_t> &allowed) const

@@ -11,7 +11,8 @@ case "$mode" in
   replay)
     dir=$3 artifacts=$4
     shopt -s nullglob
-    files=("$dir"/*)
+    files=()
+    [ -d "$dir" ] && files=("$dir"/*)
     if ((${#files[@]} == 0)); then echo "no regression inputs in $dir"; exit 0; fi
     exec "$target" ${FUZZ_FLAGS:-} -artifact_prefix="$artifacts/" "${files[@]}" ;;
   fuzz)
@@ -19,6 +20,10 @@ case "$mode" in
     shift 5
     rm -rf "$scratch"
     mkdir -p "$scratch"
+    # A target with no regressions yet has no folder for them.
+    dirs=()
+    for d in "$@"; do [ -d "$d" ] && dirs+=("$d"); done
+    set -- "${dirs[@]}"
     exec "$target" ${FUZZ_FLAGS:-} -seed=1 -runs="$runs" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 \
          -artifact_prefix="$artifacts/" "$scratch" "$@" ;;
   *)
