@@ -383,7 +383,7 @@ private:
 
     void press(uint8_t which)
     {
-        switch (which % 10) {
+        switch (which % 11) {
         case 0:
             // CONNECT and DISCONNECT forget the awaited reply once the host
             // passes the address check.
@@ -403,6 +403,13 @@ private:
             break;
         case 8: form_->Command7_Click(); break;
         case 9: form_->Combo1->setCurrentIndex((which >> 4) % std::max(1, form_->Combo1->count())); break;
+        case 10:
+            // Every slot ticked, as after READ (the tick boxes then take
+            // ticks with the lists still open).
+            form_->st.read_process_done = true;
+            for (int k = 1; k <= 20; ++k)
+                form_->Check[k]->setChecked(true);
+            break;
         }
     }
 

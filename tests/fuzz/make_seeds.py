@@ -130,6 +130,8 @@ write("form1", "setting_read", [1, 0, 0, 2, 15] + answer())
 write("form1", "setting_write", [1, 0, 0, 3, 7, 2] + answer(ECHO))
 write("form1", "slot_read", [1, 3, 0, 4] + answer() + [8, 3] + answer(ECHO))
 write("form1", "slot_poll", [1, 3, 0, 5] + [1] * 20 + answer() + poll_cycles(2))
+write("form1", "slot_poll_after_3x_page", [1, 1, 0, 1] + answer() + [2, 3, 8, 10, 8, 0, 0] + answer() + [0] +
+      answer())
 write("form1", "module_block_read", [1, 2, 0, 6] + answer())
 write("form1", "module_update", [1, 2, 0, 7] + answer() + answer(ECHO) + [7, 0])
 write("form1", "search_many_modules", [1, 1, 0, 0] + [2, 2] + [9, 255, 127, 0, 0, 1, 4] + list(b"MOD1") + [15] +
