@@ -6,6 +6,7 @@
 # build-checked/campaign/artifacts/: fix the fault, then copy the input into
 # tests/fuzz/regressions/<target>/ so that every later build replays it.
 #   tools/fuzz/campaign.sh [seconds per target] [target...]
+# NO_BUILD=1 skips the build (for several campaigns side by side).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-600}
@@ -14,8 +15,10 @@ targets=("$@")
 ((${#targets[@]})) || targets=(frames codecs announcement network_block slot_mapping form1)
 
 CHECKED_DIR=${CHECKED_DIR:-build-checked}
-CC=clang CXX=clang++ cmake -S . -B "$CHECKED_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMETERLINK_FUZZ=ON >/dev/null
-cmake --build "$CHECKED_DIR" -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
+if [ -z "${NO_BUILD:-}" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$CHECKED_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMETERLINK_FUZZ=ON >/dev/null
+  cmake --build "$CHECKED_DIR" -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
+fi
 
 export QT_QPA_PLATFORM=offscreen
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
