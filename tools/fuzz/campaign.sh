@@ -37,6 +37,6 @@ for t in "${targets[@]}"; do
     echo "   FAILED: see $out/$t.log and $out/artifacts/"
     status=1
   fi
-  grep -E '^#[0-9]+ +DONE|^stat::number_of_executed_units' "$out/$t.log" | sed 's/^/   /' || true
+  grep -E '^#[0-9]+[[:space:]]+DONE|^stat::number_of_executed_units' "$out/$t.log" | sed 's/^/   /' || true
 done
 exit $status
