@@ -386,6 +386,33 @@ TEST_F(Link, MappedDataPlacesTheFirstValueAndDashes)
     EXPECT_TRUE(form->Timer5->isEnabled());
 }
 
+TEST_F(Link, MappedValuesComeFromTheFixedReadsReplyAlone)
+{
+    // Mapped data on the 3x page, and a READ of the slot mapping answered
+    // there (its handler run with the slot page hidden): the mapping's
+    // registers are no values of the page.
+    chooseModel(1);
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(1);
+    form->mapped_data->setChecked(true);
+    form->cmdConnect_Click();
+    form->Timer5->fire();   // the first read, unanswered
+    form->Timer4->fire();
+    form->Timer1->fire();   // a fixed read, overtaken by READ
+    form->read_Click();
+    ASSERT_EQ(socket.sent.last(), hex("000000000006010327100012"));
+    socket.answer(readReply(3, floats(9, "3F800000")));
+
+    // The next fixed read's reply alone fills the page.
+    form->Timer1->fire();
+    ASSERT_EQ(socket.sent.last(), hex("000000000006010404000028"));
+    socket.answer(readReply(4, floats(20, "40000000")));
+    EXPECT_EQ(cellText(form->ListView1, 1, 2), "2");
+    for (int row = 1; row <= form->ListView1->topLevelItemCount(); ++row)
+        for (int column : {2, 6, 10})
+            EXPECT_NE(cellText(form->ListView1, row, column), "1") << row << "/" << column;
+}
+
 TEST_F(Link, AFirstReadThatGetsNoAnswerStillStartsPolling)
 {
     chooseModel(1);

@@ -42,6 +42,13 @@
 
 namespace {
 
+// FUZZ_TRACE=1 in the environment prints every request, reply and delivery.
+bool tracing()
+{
+    static const bool on = qEnvironmentVariableIsSet("FUZZ_TRACE");
+    return on;
+}
+
 // ---- Input reader -----------------------------------------------------------
 
 class Input
@@ -283,6 +290,8 @@ private:
     void step()
     {
         const uint8_t op = in_.byte();
+        if (tracing())
+            std::fprintf(stderr, "step %d\n", op % 12);
         switch (op % 12) {
         case 0:
             act([&] { fireIfEnabled(form_->Timer1); });
@@ -519,6 +528,8 @@ private:
         frame.append(char(pdu.size() & 0xFF));
         frame.append(pdu);
         queue_.push_back(frame);
+        if (tracing())
+            std::fprintf(stderr, "meter queues %s\n", frame.toHex(' ').constData());
     }
 
     void answerLast(Reply kind, uint8_t extra) { queueReply(kind, extra, 0); }
@@ -558,6 +569,8 @@ private:
         // Values are judged only where every byte in the gather came from
         // whole replies of the meter, in order.
         const bool aligned = !garbageInGather_ && size_t(form_->st.rx_gather.size()) == alignedGather_;
+        if (tracing())
+            std::fprintf(stderr, "arrive %s%s\n", chunk.toHex(' ').constData(), aligned ? "" : " (unchecked)");
         if (!aligned) {
             garbageInGather_ = true;
             socket_.arrive(chunk);
@@ -649,9 +662,13 @@ private:
     void act(Action action)
     {
         const qsizetype connectsBefore = socket_.connects.size();
+        const qsizetype wireBefore = socket_.wire.size();
         const QString hostBefore = form_->txtHost->text();
         const QString portBefore = form_->txtPort->text();
         action();
+        if (tracing())
+            for (qsizetype i = wireBefore; i < socket_.wire.size(); ++i)
+                std::fprintf(stderr, "tool sends %s\n", socket_.wire[i].toHex(' ').constData());
 
         // Connects go to the typed IPv4 address and a usable port.
         for (qsizetype i = connectsBefore; i < socket_.connects.size(); ++i) {
