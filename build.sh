@@ -37,12 +37,13 @@ case "${1:-run}" in
 
     # The same suite under the sanitizers, and the fuzz targets beside it.
     CHECKED_DIR=${CHECKED_DIR:-build-checked}
-    CC=clang CXX=clang++ cmake -S . -B "$CHECKED_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DMETERLINK_FUZZ=ON >/dev/null
-    cmake --build "$CHECKED_DIR" -j"$(nproc)"
+    # (The build lists the tests by running them, so the options come first.)
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+    CC=clang CXX=clang++ cmake -S . -B "$CHECKED_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DMETERLINK_FUZZ=ON >/dev/null
+    cmake --build "$CHECKED_DIR" -j"$(nproc)"
     (cd "$CHECKED_DIR" && ctest --output-on-failure -j"$(nproc)" --timeout 300) ;;
   *)
     echo "usage: $0 run|test" >&2; exit 2 ;;
