@@ -138,4 +138,6 @@ write("form1", "search_many_modules", [1, 1, 0, 0] + [2, 2] + [9, 255, 127, 0, 0
       [9, 10, 127, 0, 0, 2, 0, 0])
 write("form1", "typing_host_and_port", [1, 1, 0, 1, 10, 2, 9] + list(b"127.0.0.9") + [10, 3, 4] +
       list(b"1502") + [8, 0, 8, 0] + answer())
+write("form1", "port_out_of_range_then_reconnect", [1, 1, 0, 1, 10, 3, 5] + list(b"70000") + [11, 8, 0, 0] +
+      [10, 1, 8, 0, 0] + answer())
 write("form1", "junk_and_drop", [1, 1, 0, 1, 6, 12] + list(range(12)) + [11, 0] + answer())
