@@ -541,7 +541,7 @@ private:
     }
 
     // Hands over up to n bytes of the queued replies, in order. The replies
-    // cut into pieces still arrive whole and in order, so the tool's framing
+    // cut into chunks still arrive whole and in order, so the tool's framing
     // sees nothing but whole replies unless it dropped bytes itself.
     void deliver(size_t n)
     {

@@ -1,4 +1,4 @@
-// The slot mapping decoder's pieces over arbitrary registers and texts:
+// What the slot mapping decoder uses, over arbitrary registers and texts:
 // each register's parameter type, its catalogue entry and the entry's own
 // address, and the address-to-position maps of every family. Everything
 // found lies inside its table and page.
