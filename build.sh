@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Set up, build and either start the tool or run the whole test suite.
 #   ./build.sh run    install what is missing, build, start the tool
-#   ./build.sh test   install what is missing, build, run every test headless
+#   ./build.sh test   install what is missing, build, run every test headless;
+#                     then build the checked tree (clang, AddressSanitizer and
+#                     UndefinedBehaviorSanitizer, with the libFuzzer targets)
+#                     and run the same suite there, followed by each fuzz
+#                     target over its corpus and a fixed number of seeded runs
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxlsxwriter-dev libmodbus-dev
-          libgtest-dev python3-openpyxl xvfb xauth)
+          libgtest-dev python3-openpyxl xvfb xauth
+          clang libclang-rt-14-dev)   # the checked tree: sanitizers and libFuzzer
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -28,8 +33,18 @@ case "${1:-run}" in
     exec "$BUILD_DIR/meterlink" ;;
   test)
     export QT_QPA_PLATFORM=offscreen
-    cd "$BUILD_DIR"
-    ctest --output-on-failure -j"$(nproc)" --timeout 300 ;;
+    (cd "$BUILD_DIR" && ctest --output-on-failure -j"$(nproc)" --timeout 300)
+
+    # The same suite under the sanitizers, and the fuzz targets beside it.
+    CHECKED_DIR=${CHECKED_DIR:-build-checked}
+    # (The build lists the tests by running them, so the options come first.)
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+    CC=clang CXX=clang++ cmake -S . -B "$CHECKED_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DMETERLINK_FUZZ=ON >/dev/null
+    cmake --build "$CHECKED_DIR" -j"$(nproc)"
+    (cd "$CHECKED_DIR" && ctest --output-on-failure -j"$(nproc)" --timeout 300) ;;
   *)
     echo "usage: $0 run|test" >&2; exit 2 ;;
 esac

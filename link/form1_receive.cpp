@@ -93,6 +93,9 @@ void Form1::handleReply(const QByteArray &reply)
 
     st.response_byte_count = uint8_t(st.length * 2);
     st.response_cursor = 0;
+    // Mapped values are placed from one reply alone: what an earlier reply
+    // left collected (the answer to another request) is never completed.
+    st.mapped_count = 0;
     wire::ReplyCursor cursor(reply.left(st.receive_count), st.response_byte_count);
 
     if (st.assg_read_pending) {

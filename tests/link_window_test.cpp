@@ -280,24 +280,59 @@ TEST_F(Link, FailedDiscoverySendShowsTheNoDeviceDialog)
 
 TEST_F(Link, ShortAndOverlongRepliesAreSafe)
 {
+    // Every value cell of the page, row by row.
+    const auto valueCells = [this] {
+        QStringList texts;
+        for (int row = 1; row <= form->ListView1->topLevelItemCount(); ++row)
+            for (int column : {2, 6, 10})
+                texts << cellText(form->ListView1, row, column);
+        return texts;
+    };
     connectOn(1);
     form->Timer1->fire();
     // Half a reply waits for the rest; nothing is decoded from it yet.
     const QByteArray reply = readReply(4, floats(20));
     socket.answer(reply.left(30));
     EXPECT_EQ(cellText(form->ListView1, 1, 2), "");
+    EXPECT_EQ(form->st.rx_gather.size(), 30);
     socket.arrive(reply.mid(30));
     EXPECT_EQ(cellText(form->ListView1, 20, 2), "230.5");
+    EXPECT_TRUE(form->st.rx_gather.isEmpty());
+    const QStringList shown = valueCells();
 
-    // A reply that says it is longer than it is, and garbage past 260 bytes.
+    // A reply to the request that says it is longer than it is, and garbage
+    // past 260 bytes: no value of it reaches a cell, at most one reply's
+    // bytes are kept, and the watchdog still waits for the real answer.
     form->Timer1->fire();
-    QByteArray lying = readReply(4, floats(3));
+    QByteArray lying = readReply(4, floats(3, "7F7F7F7F"));
     lying[5] = char(250);
-    socket.arrive(lying + QByteArray(400, '\x7f'));
+    socket.answer(lying + QByteArray(400, '\x7f'));
+    EXPECT_LE(form->st.rx_gather.size(), wire::kMaxReplySize);
+    EXPECT_EQ(valueCells(), shown);
+    EXPECT_TRUE(form->Timer4->isEnabled());
+
+    // A whole reply with fewer values than asked for is not taken either.
+    socket.answer(readReply(4, floats(3, "3F800000")));
+    EXPECT_EQ(valueCells(), shown);
+    EXPECT_TRUE(form->Timer4->isEnabled());
+
+    // After the watchdog the line is reported and a late answer is dropped.
     form->Timer4->fire();
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
+    EXPECT_TRUE(form->st.rx_gather.isEmpty());
+    socket.answer(readReply(4, floats(20, "3F800000")));
+    EXPECT_EQ(valueCells(), shown);
+
+    // The next reply, followed by bytes of one that never completes: the
+    // whole one is shown, the three stray bytes wait and show nothing.
     form->Timer1->fire();
-    socket.arrive(QByteArray(3, '\0'));
-    SUCCEED();
+    socket.answer(readReply(4, floats(20, "3F800000")) + QByteArray(3, '\0'));
+    EXPECT_EQ(form->st.rx_gather.size(), 3);
+    EXPECT_FALSE(form->Timer4->isEnabled());
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_NE(valueCells(), shown);
+    for (const QString &text : valueCells())
+        EXPECT_TRUE(text.isEmpty() || text == "1" || text == "230.5") << text.toStdString();
 }
 
 TEST_F(Link, UpdateStepIgnoresPageRepliesInTheSameTick)
@@ -349,6 +384,33 @@ TEST_F(Link, MappedDataPlacesTheFirstValueAndDashes)
     EXPECT_EQ(cellText(form->ListView1, 21, 10), "-");
     EXPECT_FALSE(form->Timer1->isEnabled());
     EXPECT_TRUE(form->Timer5->isEnabled());
+}
+
+TEST_F(Link, MappedValuesComeFromTheFixedReadsReplyAlone)
+{
+    // Mapped data on the 3x page, and a READ of the slot mapping answered
+    // there (its handler run with the slot page hidden): the mapping's
+    // registers are no values of the page.
+    chooseModel(1);
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(1);
+    form->mapped_data->setChecked(true);
+    form->cmdConnect_Click();
+    form->Timer5->fire();   // the first read, unanswered
+    form->Timer4->fire();
+    form->Timer1->fire();   // a fixed read, overtaken by READ
+    form->read_Click();
+    ASSERT_EQ(socket.sent.last(), hex("000000000006010327100012"));
+    socket.answer(readReply(3, floats(9, "3F800000")));
+
+    // The next fixed read's reply alone fills the page.
+    form->Timer1->fire();
+    ASSERT_EQ(socket.sent.last(), hex("000000000006010404000028"));
+    socket.answer(readReply(4, floats(20, "40000000")));
+    EXPECT_EQ(cellText(form->ListView1, 1, 2), "2");
+    for (int row = 1; row <= form->ListView1->topLevelItemCount(); ++row)
+        for (int column : {2, 6, 10})
+            EXPECT_NE(cellText(form->ListView1, row, column), "1") << row << "/" << column;
 }
 
 TEST_F(Link, AFirstReadThatGetsNoAnswerStillStartsPolling)
