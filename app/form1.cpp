@@ -3,6 +3,7 @@
 #include "app/form1.h"
 
 #include "app/dialogs.h"
+#include "excel_log/log_saver.h"
 #include "platform/key_filter.h"
 #include "netmodule/password_dialogs.h"
 
@@ -64,7 +65,8 @@ QComboBox *comboBox(QWidget *parent, const QString &name, const QString &text, i
 } // namespace
 
 Form1::Form1(const Form1Environment &env, QWidget *parent)
-    : QMainWindow(parent), env_(env), messages_(env.messages), clock_(env.clock)
+    : QMainWindow(parent), env_(env), log_saver_(std::make_unique<excel_log::LogSaver>()),
+      messages_(env.messages), clock_(env.clock)
 {
     setWindowTitle(QStringLiteral("MFM_DK KARVO Ver-10.01Z"));
     sockMain = env.socket;

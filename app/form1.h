@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -36,6 +37,9 @@ class Form4;
 class Form5;
 class Form6;
 class Form7;
+namespace excel_log {
+class LogSaver;
+}
 
 // What the window takes from its surroundings. The tool passes the real
 // socket, message boxes, clock and screen; tests pass fakes.
@@ -49,6 +53,9 @@ struct Form1Environment
     double timeScale = 1.0;               // tests run the timers faster
     std::function<std::shared_ptr<SpreadsheetApp>()> spreadsheet;
     QString logFolder;                    // with a trailing separator
+    // Where shutdown saves a log that its own folder does not take, in this
+    // order (the tool: the application data folder, the temporary folder).
+    QStringList fallbackFolders;
 };
 
 class Form1 : public QMainWindow
@@ -268,20 +275,26 @@ public:
     void log_to_excel();
     void log_exception_to_excel();
     void excel_exception_header();
-    // Shutdown: retries earlier failed saves, then writes a termination
-    // block into an open workbook and saves it under the location box.
+    // Shutdown: waits for the saves in hand, retries earlier failed saves,
+    // then writes a termination block into an open workbook and saves it
+    // under the location box (falling back as save_at_shutdown says).
     void save_log_at_shutdown();
-    // Saves the open workbook under path and keeps it open; a failure is
-    // shown with the path and the reason. False when none is open or the
-    // save failed.
-    bool save_log_workbook(const QString &path);
+    // Hands a frozen copy of the open workbook to the saver under path and
+    // keeps it open; a failure is shown with the path and the reason when
+    // the result comes back. Nothing when none is open.
+    void save_log_workbook(const QString &path);
+    // Waits for every save handed to the saver and takes in their results
+    // now (messages, workbooks kept for a retry).
+    void wait_for_log_saves();
+    int log_saves_pending() const;
     bool log_workbook_open() const { return st.xl_book != nullptr; }
     // A new dated name in the log folder that no earlier log of this run
     // or file already uses. Every new workbook name comes from here.
     QString log_file_name();
     // Workbooks whose save failed when they were replaced or closed: kept
     // with their rows and saved again at the next save point; at shutdown
-    // a last failure saves them under a dated name in the log folder.
+    // a last failure saves them under a dated name in the log folder, else
+    // in a fallback folder.
     struct UnsavedLogWorkbook
     {
         std::shared_ptr<Workbook> book;
@@ -429,6 +442,9 @@ private:
     // Pieces of the data log.
     void retire_log_workbook();
     void retry_unsaved_logs(bool lastChance);
+    // Hands a frozen copy of book to the saver; a failure is shown, and a
+    // retired book is kept in unsaved_logs.
+    void queue_log_save(const std::shared_ptr<Workbook> &book, const QString &path, bool retired);
     bool save_at_shutdown(const std::shared_ptr<Workbook> &book, const QString &path);
     void value_log_thirty_minute_change();
     void value_log_hourly_change();
@@ -437,6 +453,7 @@ private:
     QTreeWidget *logList(int listView) const;
 
     Form1Environment env_;
+    std::unique_ptr<excel_log::LogSaver> log_saver_;
     MessageSink *messages_ = nullptr;
     const Clock *clock_ = nullptr;
     Form2 *form2_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 int main(int argc, char **argv)
 {
@@ -23,6 +24,8 @@ int main(int argc, char **argv)
     env.clock = &clock;
     env.spreadsheet = &createXlsxSpreadsheetApp;
     env.logFolder = QDir::toNativeSeparators(QDir::homePath() + QStringLiteral("/KARVO_LOG_FILES/"));
+    env.fallbackFolders = {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                           QDir::tempPath()};
 
     Form1 form(env);
     messages.setParent(&form);

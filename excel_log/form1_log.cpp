@@ -3,13 +3,18 @@
 // exception log, the hourly rollover and the saves.
 //
 // Saving. A workbook is saved under the text of the location box at the
-// moment of the save. When a save fails the operator is told the path and
-// the reason; the workbook keeps its rows: the open one stays open, and one
-// that was being replaced or closed is kept in unsaved_logs and saved again
-// at the next save point. Shutdown tries a last time and then falls back to
-// a dated name in the log folder.
+// moment of the save, from a frozen copy, by the log saver's worker thread:
+// the window goes on polling and logging while the file is written, and
+// workbooks reach the disk in the order the log handed them over. When a
+// save fails the operator is told the path and the reason (on the window's
+// thread, when the result comes back); the workbook keeps its rows: the open
+// one stays open, and one that was being replaced or closed is kept in
+// unsaved_logs and saved again at the next save point. Shutdown waits for
+// the saves in hand, tries a last time and then falls back to a dated name
+// in the log folder, then in the folders of environment().fallbackFolders.
 #include "app/form1.h"
 #include "excel_log/log_rows.h"
+#include "excel_log/log_saver.h"
 #include "excel_log/log_tables.h"
 #include "pages/page_layout.h"
 
@@ -53,6 +58,8 @@ QString Form1::log_file_name()
     const QString current = excel_address->text();
     const QString name = freeLogFileName(bareLogFolder(), clock().now(), [&](const QString &name) {
         if (name == current || issued_log_names_.contains(name) || QFileInfo::exists(name))
+            return true;
+        if (log_saver_->pendingPaths().contains(name))
             return true;
         return std::any_of(unsaved_logs.begin(), unsaved_logs.end(),
                            [&](const UnsavedLogWorkbook &u) { return u.path == name; });
@@ -108,24 +115,46 @@ void Form1::closing_timing()
     st.log_row += 1;
 }
 
-bool Form1::save_log_workbook(const QString &path)
+void Form1::save_log_workbook(const QString &path)
 {
-    if (!st.xl_book)
-        return false;
-    QString error;
-    if (st.xl_book->saveAs(path, &error))
-        return true;
-    messages().show(kLogTitle, QStringLiteral("%1\nThe log is kept with all its rows and saved again "
-                                              "at the next save point.")
-                                   .arg(error));
-    return false;
+    if (st.xl_book)
+        queue_log_save(st.xl_book, path, false);
 }
+
+void Form1::queue_log_save(const std::shared_ptr<Workbook> &book, const QString &path, bool retired)
+{
+    log_saver_->save(book->freeze(), path, [this, book, path, retired](bool ok, const QString &error) {
+        if (ok)
+            return;
+        if (retired)
+            unsaved_logs.push_back({book, path});
+        messages().show(kLogTitle, QStringLiteral("%1\nThe log is kept with all its rows and saved again "
+                                                  "at the next save point.")
+                                       .arg(error));
+    });
+}
+
+void Form1::wait_for_log_saves() { log_saver_->finish(); }
+
+int Form1::log_saves_pending() const { return log_saver_->pending(); }
 
 void Form1::retry_unsaved_logs(bool lastChance)
 {
+    if (!lastChance) {
+        // Handed to the saver, oldest first; one that fails again comes back.
+        std::vector<UnsavedLogWorkbook> retries;
+        retries.swap(unsaved_logs);
+        for (const UnsavedLogWorkbook &u : retries) {
+            log_saver_->save(u.book->freeze(), u.path, [this, u](bool ok, const QString &) {
+                if (!ok)
+                    unsaved_logs.push_back(u);
+            });
+        }
+        return;
+    }
     for (auto it = unsaved_logs.begin(); it != unsaved_logs.end();) {
         QString error;
-        if (it->book->saveAs(it->path, &error) || (lastChance && save_at_shutdown(it->book, it->path))) {
+        if (it->book->saveAs(it->path, &error) || save_at_shutdown(it->book, it->path)) {
             it = unsaved_logs.erase(it);
         } else {
             ++it;
@@ -134,32 +163,56 @@ void Form1::retry_unsaved_logs(bool lastChance)
 }
 
 // Saves the workbook that replaced or closed logs leave behind, or the open
-// one at shutdown: under path, else under a dated name in the log folder.
+// one at shutdown: under path, else under its dated name in the log folder,
+// else under that name in the first fallback folder that takes it.
 bool Form1::save_at_shutdown(const std::shared_ptr<Workbook> &book, const QString &path)
 {
     QString error;
     if (book->saveAs(path, &error))
         return true;
-    const QString fallback = log_file_name();
-    QString fallbackError;
-    if (fallback != path && book->saveAs(fallback, &fallbackError)) {
-        messages().show(kLogTitle, QStringLiteral("%1\nThe log was saved as %2 instead.").arg(error, fallback));
-        return true;
+    const QString folder = bareLogFolder();
+    const QFileInfo pathInfo(path);
+    const bool inLogFolder = !folder.isEmpty() && QFileInfo(folder).absoluteFilePath() == pathInfo.absolutePath();
+    // A dated log keeps its name; any other gets a new dated name.
+    const QString name = inLogFolder && pathInfo.fileName().endsWith(QLatin1String(".xlsx"))
+                             ? pathInfo.fileName()
+                             : QFileInfo(log_file_name()).fileName();
+    QStringList reasons{error};
+    QStringList targets;
+    if (!inLogFolder)
+        targets << folder + name;
+    for (const QString &other : env_.fallbackFolders) {
+        if (other.isEmpty())
+            continue;
+        QDir().mkpath(other);
+        const QString stem = name.chopped(5);   // ".xlsx"
+        QString target = QDir(other).filePath(name);
+        for (int n = 2; QFileInfo::exists(target); ++n)
+            target = QDir(other).filePath(stem + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xlsx"));
+        targets << target;
     }
-    messages().show(kLogTitle, QStringLiteral("%1\n%2\nThe log could not be saved.").arg(error, fallbackError));
+    for (const QString &target : targets) {
+        QString targetError;
+        if (book->saveAs(target, &targetError)) {
+            messages().show(kLogTitle, QStringLiteral("%1\nThe log was saved as %2 instead.").arg(error, target));
+            return true;
+        }
+        reasons << targetError;
+    }
+    messages().show(kLogTitle, QStringLiteral("%1\nThe log could not be saved; its rows are lost.")
+                                   .arg(reasons.join(QLatin1Char('\n'))));
     return false;
 }
 
-// Saves the open workbook under the location box and lets go of it and of
-// the application; a workbook that could not be saved is kept for later.
+// Hands the open workbook to the saver under the location box and lets go
+// of it and of the application; a workbook whose save fails is kept for
+// later.
 void Form1::retire_log_workbook()
 {
     st.xl_sheet.reset();
     retry_unsaved_logs(false);
     if (st.xl_book) {
-        const QString path = excel_address->text();
-        if (!save_log_workbook(path))
-            unsaved_logs.push_back({st.xl_book, path});
+        queue_log_save(st.xl_book, excel_address->text(), true);
         st.xl_book.reset();
     }
     if (st.xl_app)
@@ -197,6 +250,8 @@ void Form1::idle_log_stop()
 
 void Form1::save_log_at_shutdown()
 {
+    // Saves in hand end first; those that failed join the retries.
+    log_saver_->finish();
     retry_unsaved_logs(true);
     if (!st.xl_book)
         return;
@@ -305,7 +360,7 @@ void Form1::log_to_excel()
     // A full worksheet moves on at the first value of a cycle.
     if (st.log_row > kSheetRowLimit && isFirst()) {
         retry_unsaved_logs(false);
-        save_log_workbook(excel_address->text());
+        save_log_workbook(excel_address->text());   // the full sheet changes no more
         if (auto sheet = st.xl_book->addWorksheet()) {
             st.sheet_number += 1;
             st.xl_sheet = std::move(sheet);

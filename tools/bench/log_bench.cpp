@@ -182,7 +182,8 @@ double direct(const std::vector<std::vector<PlainCell>> &sheets, const QString &
 double viaLog(Form1 &form, const QString &path)
 {
     const auto start = std::chrono::steady_clock::now();
-    if (!form.save_log_workbook(path)) {
+    QString error;
+    if (!form.st.xl_book->freeze()->saveAs(path, &error)) {
         std::fprintf(stderr, "the log's save failed\n");
         std::exit(2);
     }
