@@ -172,7 +172,9 @@ bool Form1::save_at_shutdown(const std::shared_ptr<Workbook> &book, const QStrin
         return true;
     const QString folder = bareLogFolder();
     const QFileInfo pathInfo(path);
-    const bool inLogFolder = !folder.isEmpty() && QFileInfo(folder).absoluteFilePath() == pathInfo.absolutePath();
+    const bool inLogFolder = !folder.isEmpty()
+                             && QDir::cleanPath(QFileInfo(folder).absoluteFilePath())
+                                    == QDir::cleanPath(pathInfo.absolutePath());
     // A dated log keeps its name; any other gets a new dated name.
     const QString name = inLogFolder && pathInfo.fileName().endsWith(QLatin1String(".xlsx"))
                              ? pathInfo.fileName()

@@ -290,3 +290,104 @@ TEST_F(DataLogSaves, ADayWithAFailedSaveKeepsEveryValueInOrder)
     EXPECT_EQ(polled, 241 * 173);
     EXPECT_EQ(all, oneTo(polled));
 }
+
+// A save that fails while shutdown waits for it is retried there and falls
+// back to a dated name in the log folder: shutdown takes in the result of
+// the save in progress before it ends.
+TEST_F(DataLogSaves, ASaveFailingDuringShutdownStillFallsBack)
+{
+    useGate();
+    chooseModel(0);
+    const QString typed = logDir.filePath("gone/mine.xlsx");
+    form->excel_address->setText(typed);
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(1);
+    form->cmdConnect_Click();
+    answerFirstRead();
+    int polled = pollCycle();
+    clock.set(QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
+    polled += pollCycle();   // thirty-minute change: the typed workbook goes to the saver
+    form->Timer3->fire();
+    const QString second = form->excel_address->text();
+    gate.waitStarted(1);
+    clock.set(QDateTime(QDate(2024, 3, 1), QTime(9, 40)));
+
+    std::atomic<bool> closing = false;
+    std::thread releaser([&] {
+        while (!closing)
+            std::this_thread::yield();
+        gate.release();
+    });
+    closing = true;
+    closeTool();
+    releaser.join();
+
+    const QString fallback = logPath("03.01.2024_09.40.00.xlsx");
+    EXPECT_TRUE(QFileInfo::exists(fallback));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    ASSERT_EQ(messages.messages.size(), 2);
+    EXPECT_TRUE(messages.messages[0].text.contains(typed));
+    EXPECT_TRUE(messages.messages[1].text.contains(fallback));
+    EXPECT_EQ(loggedValues({fallback, second}), oneTo(polled));
+}
+
+// At shutdown a workbook that its folder does not take (the log folder
+// replaced by a file) goes, under its dated name, to the first fallback
+// folder that takes it, and the box says where; only when none does, the
+// box says that the rows are lost.
+TEST_F(DataLogSaves, ShutdownFallsBackToTheUsersOwnFolders)
+{
+    QTemporaryDir spare;
+    ASSERT_TRUE(spare.isValid());
+    const QString appData = spare.filePath("appdata");
+    const QString temp = spare.filePath("temp");
+    QFile plain(spare.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString broken = spare.filePath("plain/sub");   // a file on the way
+    struct Case
+    {
+        const char *name;
+        QStringList folders;
+        QString savedIn;   // empty: nowhere
+    };
+    const Case cases[] = {
+        {"application data folder", {appData, temp}, appData},
+        {"temporary folder", {broken, temp}, temp},
+        {"nowhere", {broken, broken + "2"}, QString()},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.messages.clear();
+        env.fallbackFolders = c.folders;
+        env.logFolder = spare.filePath(QStringLiteral("log%1/").arg(++round));
+        ASSERT_TRUE(QDir().mkpath(env.logFolder));
+        form = std::make_unique<Form1>(env);
+        form->Form_Load();
+        socket.sent.clear();
+        nextValue = 1;
+        clock.set(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+        connectOnTab(0);
+        const int polled = pollCycle();
+        const QString name = QFileInfo(form->excel_address->text()).fileName();
+        // The log folder is replaced by a file.
+        ASSERT_TRUE(QDir(env.logFolder).removeRecursively());
+        QFile blocker(QDir::cleanPath(env.logFolder));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        closeTool();
+        ASSERT_EQ(messages.messages.size(), 1);
+        const QString text = messages.messages[0].text;
+        EXPECT_TRUE(text.contains("is not a folder")) << text.toStdString();
+        if (c.savedIn.isEmpty()) {
+            EXPECT_TRUE(text.contains("rows are lost")) << text.toStdString();
+        } else {
+            const QString where = QDir(c.savedIn).filePath(name);
+            EXPECT_TRUE(text.contains(where)) << text.toStdString();
+            EXPECT_FALSE(text.contains("lost")) << text.toStdString();
+            EXPECT_EQ(loggedValues({where}), oneTo(polled));
+        }
+    }
+}

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <cmath>
 #include <limits>
 
@@ -537,6 +540,9 @@ TEST(SpreadsheetFile, AWriteFailingHalfWayKeepsTheEarlierFile)
 
     EXPECT_FALSE(saved1);
     EXPECT_TRUE(error.contains(file)) << error.toStdString();
+    // The system's reason, not the zip container's own code.
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("ZIP"))) << error.toStdString();
     EXPECT_EQ(contentOf(file), goodBytes);
     EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("log.xlsx")});
 
