@@ -287,6 +287,26 @@ public:
     // now (messages, workbooks kept for a retry).
     void wait_for_log_saves();
     int log_saves_pending() const;
+    // The moment the log writes rows for: asked of the clock once per reply
+    // (or per other event that logs) and the same for every row that event
+    // writes; outside such an event, the clock's time now.
+    QDateTime log_now();
+    // Opens the log's moment for one event (see log_now): a fresh moment,
+    // or, when fresh is false, the moment of an event already in hand.
+    class LogMoment
+    {
+    public:
+        LogMoment(Form1 *form, bool fresh);
+        ~LogMoment();
+        LogMoment(const LogMoment &) = delete;
+        LogMoment &operator=(const LogMoment &) = delete;
+
+    private:
+        Form1 *form_;
+        bool opened_;
+        bool savedOpen_;
+        QDateTime saved_;
+    };
     bool log_workbook_open() const { return st.xl_book != nullptr; }
     // A new dated name in the log folder that no earlier log of this run
     // or file already uses. Every new workbook name comes from here.
@@ -454,6 +474,8 @@ private:
 
     Form1Environment env_;
     std::unique_ptr<excel_log::LogSaver> log_saver_;
+    bool log_moment_open_ = false;
+    QDateTime log_now_;                        // invalid until first asked
     MessageSink *messages_ = nullptr;
     const Clock *clock_ = nullptr;
     Form2 *form2_ = nullptr;

@@ -56,7 +56,7 @@ QTreeWidget *Form1::logList(int listView) const
 QString Form1::log_file_name()
 {
     const QString current = excel_address->text();
-    const QString name = freeLogFileName(bareLogFolder(), clock().now(), [&](const QString &name) {
+    const QString name = freeLogFileName(bareLogFolder(), log_now(), [&](const QString &name) {
         if (name == current || issued_log_names_.contains(name) || QFileInfo::exists(name))
             return true;
         if (log_saver_->pendingPaths().contains(name))
@@ -66,6 +66,35 @@ QString Form1::log_file_name()
     });
     issued_log_names_.insert(name);
     return name;
+}
+
+Form1::LogMoment::LogMoment(Form1 *form, bool fresh)
+    : form_(form), opened_(fresh || !form->log_moment_open_), savedOpen_(form->log_moment_open_),
+      saved_(form->log_now_)
+{
+    if (opened_) {
+        form_->log_now_ = QDateTime();
+        form_->log_moment_open_ = true;
+    }
+}
+
+Form1::LogMoment::~LogMoment()
+{
+    if (!opened_)
+        return;
+    // A moment opened inside another (a reply handled in a message box's
+    // event loop) gives the outer one back its time.
+    form_->log_now_ = saved_;
+    form_->log_moment_open_ = savedOpen_;
+}
+
+QDateTime Form1::log_now()
+{
+    if (!log_moment_open_)
+        return clock().now();
+    if (!log_now_.isValid())
+        log_now_ = clock().now();
+    return log_now_;
 }
 
 // ---- Workbook --------------------------------------------------------------
@@ -104,14 +133,14 @@ void Form1::open_excel_log()
 void Form1::connection_start_timing()
 {
     if (st.xl_sheet)
-        writeStartBlock(*st.xl_sheet, st.log_row, clock().now());
+        writeStartBlock(*st.xl_sheet, st.log_row, log_now());
 }
 
 void Form1::closing_timing()
 {
     if (!st.xl_sheet)
         return;
-    writeTerminationBlock(*st.xl_sheet, st.log_row, clock().now());
+    writeTerminationBlock(*st.xl_sheet, st.log_row, log_now());
     st.log_row += 1;
 }
 
@@ -260,7 +289,7 @@ void Form1::save_log_at_shutdown()
     // Whatever ended the last polling period (DISCONNECT, a host change),
     // the open workbook gets its stop time and is saved.
     if (st.xl_sheet)
-        writeTerminationBlock(*st.xl_sheet, st.log_row, clock().now());
+        writeTerminationBlock(*st.xl_sheet, st.log_row, log_now());
     if (!save_at_shutdown(st.xl_book, excel_address->text()))
         return;   // nothing more can be done; the tool ends
     st.xl_sheet.reset();
@@ -310,7 +339,7 @@ void Form1::value_log_thirty_minute_change()
     retire_log_workbook();
     excel_address->setReadOnly(false);
     excel_address->setText(log_file_name());
-    st.log_start_time = clock().now();
+    st.log_start_time = log_now();
     st.sheet_number = 1;
     open_excel_log();
     excel_address->setReadOnly(true);
@@ -341,6 +370,7 @@ void Form1::value_log_midnight_change()
 
 void Form1::log_to_excel()
 {
+    const LogMoment moment(this, false);
     const auto page = valueLogPage(selectedTab(), st.meter_connected);
     if (!page || !st.xl_sheet)
         return;
@@ -351,7 +381,7 @@ void Form1::log_to_excel()
 
     // Thirty minutes after the period began (exactly 30 minute boundaries).
     if (st.log_start_time.isValid()) {
-        const qint64 minutes = minuteBoundariesBetween(st.log_start_time, clock().now());
+        const qint64 minutes = minuteBoundariesBetween(st.log_start_time, log_now());
         st.log_minutes = int16_t(std::clamp<qint64>(minutes, INT16_MIN, INT16_MAX));
         if (minutes == kWorkbookMinutes)
             value_log_thirty_minute_change();
@@ -382,7 +412,7 @@ void Form1::log_to_excel()
         sheet.setText(cellAddress('A', st.log_row), nameCell());
         writeValueText(sheet, cellAddress('B', st.log_row), cellText(list, st.display_row, st.display_column));
         if (isFirst())
-            writeDateAndTime(sheet, st.log_row, clock().now());
+            writeDateAndTime(sheet, st.log_row, log_now());
     };
 
     if (st.poll_error) {
@@ -395,7 +425,7 @@ void Form1::log_to_excel()
             sheet.setText(cellAddress('B', st.log_row), text);
             st.length = countDown(st.length);
             if (isFirst())
-                writeDateAndTime(sheet, st.log_row, clock().now());
+                writeDateAndTime(sheet, st.log_row, log_now());
             if (st.display_row < page->lastRow)
                 st.display_row = uint8_t(st.display_row + 1);
         }
@@ -410,7 +440,7 @@ void Form1::log_to_excel()
     // Midnight starts a new workbook, once.
     if (st.rotation_guard || !st.xl_sheet)
         return;
-    const QTime now = clock().now().time();
+    const QTime now = log_now().time();
     if (now.hour() == 0 && now.minute() == 0 && now.second() == 0)
         value_log_midnight_change();
 }
@@ -421,13 +451,14 @@ void Form1::excel_exception_header()
 {
     if (!st.xl_sheet)
         return;
-    writeStartBlock(*st.xl_sheet, st.log_row, clock().now());
+    writeStartBlock(*st.xl_sheet, st.log_row, log_now());
     writeHeaderBlock(*st.xl_sheet, st.log_row, txtHost->text(), txtPort->text(), st.query_number);
     st.query_number = int16_t(st.query_number + 1);
 }
 
 void Form1::log_exception_to_excel()
 {
+    const LogMoment moment(this, false);
     const uint8_t code = st.receive_count > 8 ? st.receive_buffer[8] : 0;
     const QString text = exceptionLogText(code);
     if (text.isEmpty())
@@ -467,7 +498,7 @@ void Form1::log_exception_to_excel()
         sheet.setText(cellAddress('B', st.log_row), text);
         st.length = countDown(st.length);
         if (dated && named && name == QLatin1String(page->firstMarker))
-            writeDateAndTime(sheet, st.log_row, clock().now());
+            writeDateAndTime(sheet, st.log_row, log_now());
         if (advance && st.display_row < kExceptionRowLimit)
             st.display_row = uint8_t(st.display_row + 1);
     }

@@ -80,12 +80,13 @@ QString datedLogFileName(const QString &folder, const QDateTime &at)
 
 qint64 minuteBoundariesBetween(const QDateTime &from, const QDateTime &to)
 {
+    // The instant of each moment's minute: its seconds and milliseconds of
+    // the local time taken off (no time-zone conversion is needed for it).
     const auto floorMinute = [](const QDateTime &t) {
-        QDateTime m = t;
-        m.setTime(QTime(t.time().hour(), t.time().minute()));
-        return m;
+        const QTime tt = t.time();
+        return t.toMSecsSinceEpoch() - (tt.second() * 1000 + tt.msec());
     };
-    return floorMinute(from).secsTo(floorMinute(to)) / 60;
+    return (floorMinute(to) - floorMinute(from)) / 60000;
 }
 
 } // namespace excel_log
