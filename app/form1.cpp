@@ -118,7 +118,8 @@ Form1::Form1(const Form1Environment &env, QWidget *parent)
     form2_ = new Form2(this);
     form5_ = new Form5(this);
     form6_ = new Form6(this);
-    form7_ = new Form7(this);
+    form7_ = env.modelDialog ? env.modelDialog : new Form7(this);
+    form7_->attach(this);
     form3_ = new Form3(this);
     form4_ = new Form4(this);
 

@@ -56,6 +56,10 @@ struct Form1Environment
     // Where shutdown saves a log that its own folder does not take, in this
     // order (the tool: the application data folder, the temporary folder).
     QStringList fallbackFolders;
+    // The model dialog, already shown and loaded by the tool's start-up
+    // before the window was built; the window takes it over. Null: the
+    // window makes its own.
+    Form7 *modelDialog = nullptr;
 };
 
 class Form1 : public QMainWindow
