@@ -80,13 +80,8 @@ QString datedLogFileName(const QString &folder, const QDateTime &at)
 
 qint64 minuteBoundariesBetween(const QDateTime &from, const QDateTime &to)
 {
-    // The instant of each moment's minute: its seconds and milliseconds of
-    // the local time taken off (no time-zone conversion is needed for it).
-    const auto floorMinute = [](const QDateTime &t) {
-        const QTime tt = t.time();
-        return t.toMSecsSinceEpoch() - (tt.second() * 1000 + tt.msec());
-    };
-    return (floorMinute(to) - floorMinute(from)) / 60000;
+    return (minuteStartMs(to.toMSecsSinceEpoch(), to.time()) - minuteStartMs(from.toMSecsSinceEpoch(), from.time()))
+           / 60000;
 }
 
 } // namespace excel_log
