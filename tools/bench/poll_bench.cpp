@@ -150,6 +150,14 @@ int pollBench(double seconds, double window)
         return 2;
     }
 
+    {
+        int n = 0;
+        for (VbTimer *t : {form.Timer1, form.Timer2, form.Timer3, form.Timer4, form.Timer5, form.Timer6, form.Timer7}) {
+            ++n;
+            if (t->isEnabled())
+                std::printf("  Timer%d on, every %d ms\n", n, t->interval());
+        }
+    }
     std::vector<double> ratios;
     const qint64 sentBefore = socket.sent;
     QElapsedTimer all;
