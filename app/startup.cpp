@@ -56,7 +56,8 @@ int runTool(QApplication &app, const std::function<void()> &dialogPainted)
     dialog->show();
     dialog->Form_Load();
 
-    QtSocketControl socket;
+    // What only the main window needs is made with it.
+    std::unique_ptr<QtSocketControl> socket;
     DialogMessageSink messages;
     SystemClock clock;
     std::unique_ptr<Form1> form;
@@ -64,8 +65,9 @@ int runTool(QApplication &app, const std::function<void()> &dialogPainted)
     const auto buildWindow = [&] {
         if (form)
             return;
+        socket = std::make_unique<QtSocketControl>();
         Form1Environment env;
-        env.socket = &socket;
+        env.socket = socket.get();
         env.messages = &messages;
         env.clock = &clock;
         env.spreadsheet = &createXlsxSpreadsheetApp;

@@ -315,7 +315,10 @@ void stallFigure(const QString &folder, double hours)
         total += ms;
         if (t == 0) {
             first = ms;   // the window's first poll: lists laid out, caches warmed
-        } else {
+        } else if (ms > 10) {
+            std::printf("  tick %lld took %.2f ms%s\n", t, ms, t % 240 == 239 ? " (rollover timer)" : "");
+        }
+        if (t != 0) {
             if (ms > longest)
                 longestAt = t;
             longest = std::max(longest, ms);
