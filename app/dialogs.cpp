@@ -28,7 +28,16 @@ Form7::Form7(Form1 *main) : QDialog(nullptr), main_(main)
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
-void Form7::Form_Load() { load_meter_connected(); }
+void Form7::attach(Form1 *main)
+{
+    main_ = main;
+}
+
+void Form7::Form_Load()
+{
+    loaded_ = true;
+    load_meter_connected();
+}
 
 void Form7::load_meter_connected()
 {
@@ -41,6 +50,11 @@ void Form7::load_meter_connected()
 
 void Form7::Command1_Click()
 {
+    if (!main_) {
+        // The main window's load runs first; the press is taken then.
+        okWaiting_ = true;
+        return;
+    }
     // A typed text that is not one of the entries counts as no selection.
     int position = Combo22->currentIndex();
     if (position >= 0 && Combo22->currentText() != Combo22->itemText(position))

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <utility>
+
 class Form1;
 class QComboBox;
 class QLabel;
@@ -17,7 +19,13 @@ class Form7 : public QDialog
 {
     Q_OBJECT
 public:
+    // main may come later (attach): the tool shows the dialog before the
+    // main window is built.
     explicit Form7(Form1 *main);
+    void attach(Form1 *main);
+    bool loaded() const { return loaded_; }
+    // True once, when OK was pressed before the main window was attached.
+    bool takeWaitingOk() { return std::exchange(okWaiting_, false); }
     void Form_Load();
     void load_meter_connected();
     void Command1_Click();
@@ -36,6 +44,8 @@ protected:
 private:
     Form1 *main_;
     bool confirmed_ = false;
+    bool loaded_ = false;
+    bool okWaiting_ = false;   // OK pressed before the main window was there
 };
 
 // A stand-alone TCP listener that shows accepted connections and received

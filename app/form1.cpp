@@ -3,6 +3,7 @@
 #include "app/form1.h"
 
 #include "app/dialogs.h"
+#include "excel_log/log_saver.h"
 #include "platform/key_filter.h"
 #include "netmodule/password_dialogs.h"
 
@@ -64,7 +65,8 @@ QComboBox *comboBox(QWidget *parent, const QString &name, const QString &text, i
 } // namespace
 
 Form1::Form1(const Form1Environment &env, QWidget *parent)
-    : QMainWindow(parent), env_(env), messages_(env.messages), clock_(env.clock)
+    : QMainWindow(parent), env_(env), log_saver_(std::make_unique<excel_log::LogSaver>()),
+      messages_(env.messages), clock_(env.clock)
 {
     setWindowTitle(QStringLiteral("MFM_DK KARVO Ver-10.01Z"));
     sockMain = env.socket;
@@ -116,7 +118,8 @@ Form1::Form1(const Form1Environment &env, QWidget *parent)
     form2_ = new Form2(this);
     form5_ = new Form5(this);
     form6_ = new Form6(this);
-    form7_ = new Form7(this);
+    form7_ = env.modelDialog ? env.modelDialog : new Form7(this);
+    form7_->attach(this);
     form3_ = new Form3(this);
     form4_ = new Form4(this);
 

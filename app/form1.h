@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -36,6 +37,9 @@ class Form4;
 class Form5;
 class Form6;
 class Form7;
+namespace excel_log {
+class LogSaver;
+}
 
 // What the window takes from its surroundings. The tool passes the real
 // socket, message boxes, clock and screen; tests pass fakes.
@@ -49,6 +53,13 @@ struct Form1Environment
     double timeScale = 1.0;               // tests run the timers faster
     std::function<std::shared_ptr<SpreadsheetApp>()> spreadsheet;
     QString logFolder;                    // with a trailing separator
+    // Where shutdown saves a log that its own folder does not take, in this
+    // order (the tool: the application data folder, the temporary folder).
+    QStringList fallbackFolders;
+    // The model dialog, already shown and loaded by the tool's start-up
+    // before the window was built; the window takes it over. Null: the
+    // window makes its own.
+    Form7 *modelDialog = nullptr;
 };
 
 class Form1 : public QMainWindow
@@ -268,20 +279,52 @@ public:
     void log_to_excel();
     void log_exception_to_excel();
     void excel_exception_header();
-    // Shutdown: retries earlier failed saves, then writes a termination
-    // block into an open workbook and saves it under the location box.
+    // Shutdown: waits for the saves in hand, retries earlier failed saves,
+    // then writes a termination block into an open workbook and saves it
+    // under the location box (falling back as save_at_shutdown says).
     void save_log_at_shutdown();
-    // Saves the open workbook under path and keeps it open; a failure is
-    // shown with the path and the reason. False when none is open or the
-    // save failed.
-    bool save_log_workbook(const QString &path);
+    // Hands a frozen copy of the open workbook to the saver under path and
+    // keeps it open; a failure is shown with the path and the reason when
+    // the result comes back. Nothing when none is open.
+    void save_log_workbook(const QString &path);
+    // Waits for every save handed to the saver and takes in their results
+    // now (messages, workbooks kept for a retry).
+    void wait_for_log_saves();
+    int log_saves_pending() const;
+    // The moment the log writes rows for: asked of the clock once per reply
+    // (or per other event that logs) and the same for every row that event
+    // writes; outside such an event, the clock's time now.
+    QDateTime log_now();
+    // Minute boundaries passed from the start of the log's period to
+    // log_now() (minuteBoundariesBetween, without a time-zone lookup per call).
+    qint64 log_minutes_since_start();
+    // Sets st.log_start_time and notes its instant.
+    void set_log_start_time(const QDateTime &t);
+    // Opens the log's moment for one event (see log_now): a fresh moment,
+    // or, when fresh is false, the moment of an event already in hand.
+    class LogMoment
+    {
+    public:
+        LogMoment(Form1 *form, bool fresh);
+        ~LogMoment();
+        LogMoment(const LogMoment &) = delete;
+        LogMoment &operator=(const LogMoment &) = delete;
+
+    private:
+        Form1 *form_;
+        bool opened_;
+        bool savedOpen_;
+        QDateTime saved_;
+        qint64 savedMs_;
+    };
     bool log_workbook_open() const { return st.xl_book != nullptr; }
     // A new dated name in the log folder that no earlier log of this run
     // or file already uses. Every new workbook name comes from here.
     QString log_file_name();
     // Workbooks whose save failed when they were replaced or closed: kept
     // with their rows and saved again at the next save point; at shutdown
-    // a last failure saves them under a dated name in the log folder.
+    // a last failure saves them under a dated name in the log folder, else
+    // in a fallback folder.
     struct UnsavedLogWorkbook
     {
         std::shared_ptr<Workbook> book;
@@ -433,6 +476,9 @@ private:
     // Pieces of the data log.
     void retire_log_workbook();
     void retry_unsaved_logs(bool lastChance);
+    // Hands a frozen copy of book to the saver; a failure is shown, and a
+    // retired book is kept in unsaved_logs.
+    void queue_log_save(const std::shared_ptr<Workbook> &book, const QString &path, bool retired);
     bool save_at_shutdown(const std::shared_ptr<Workbook> &book, const QString &path);
     void value_log_thirty_minute_change();
     void value_log_hourly_change();
@@ -441,6 +487,14 @@ private:
     QTreeWidget *logList(int listView) const;
 
     Form1Environment env_;
+    std::unique_ptr<excel_log::LogSaver> log_saver_;
+    bool log_moment_open_ = false;
+    QDateTime log_now_;                        // invalid until first asked
+    qint64 log_now_ms_ = 0;                    // its instant, worked out once
+    // The start of the log's period and its instant: a local time's instant
+    // costs a time-zone lookup, so it is worked out once per start.
+    QDateTime log_start_seen_;
+    qint64 log_start_ms_ = 0;
     MessageSink *messages_ = nullptr;
     const Clock *clock_ = nullptr;
     Form2 *form2_ = nullptr;

@@ -65,8 +65,10 @@ void Form1::Form_Load()
 {
     if (st.meter_connected == 0) {
         hide();
+        // The tool's start-up may have shown and loaded the dialog already.
         form7_->show();
-        form7_->Form_Load();
+        if (!form7_->loaded())
+            form7_->Form_Load();
     }
     applyScreenSize();
     normal_data->setChecked(true);
@@ -95,6 +97,9 @@ void Form1::Form_Load()
         SEND->setEnabled(false);
         Combo1->setEnabled(false);
     }
+    // An OK pressed in the dialog while this window was being built.
+    if (form7_->takeWaitingOk())
+        form7_->Command1_Click();
 }
 
 void Form1::SSTab1_Click(int /*previousTab*/)

@@ -3,13 +3,18 @@
 // exception log, the hourly rollover and the saves.
 //
 // Saving. A workbook is saved under the text of the location box at the
-// moment of the save. When a save fails the operator is told the path and
-// the reason; the workbook keeps its rows: the open one stays open, and one
-// that was being replaced or closed is kept in unsaved_logs and saved again
-// at the next save point. Shutdown tries a last time and then falls back to
-// a dated name in the log folder.
+// moment of the save, from a frozen copy, by the log saver's worker thread:
+// the window goes on polling and logging while the file is written, and
+// workbooks reach the disk in the order the log handed them over. When a
+// save fails the operator is told the path and the reason (on the window's
+// thread, when the result comes back); the workbook keeps its rows: the open
+// one stays open, and one that was being replaced or closed is kept in
+// unsaved_logs and saved again at the next save point. Shutdown waits for
+// the saves in hand, tries a last time and then falls back to a dated name
+// in the log folder, then in the folders of environment().fallbackFolders.
 #include "app/form1.h"
 #include "excel_log/log_rows.h"
+#include "excel_log/log_saver.h"
 #include "excel_log/log_tables.h"
 #include "pages/page_layout.h"
 
@@ -51,14 +56,70 @@ QTreeWidget *Form1::logList(int listView) const
 QString Form1::log_file_name()
 {
     const QString current = excel_address->text();
-    const QString name = freeLogFileName(bareLogFolder(), clock().now(), [&](const QString &name) {
+    const QString name = freeLogFileName(bareLogFolder(), log_now(), [&](const QString &name) {
         if (name == current || issued_log_names_.contains(name) || QFileInfo::exists(name))
+            return true;
+        if (log_saver_->pendingPaths().contains(name))
             return true;
         return std::any_of(unsaved_logs.begin(), unsaved_logs.end(),
                            [&](const UnsavedLogWorkbook &u) { return u.path == name; });
     });
     issued_log_names_.insert(name);
     return name;
+}
+
+Form1::LogMoment::LogMoment(Form1 *form, bool fresh)
+    : form_(form), opened_(fresh || !form->log_moment_open_), savedOpen_(form->log_moment_open_),
+      saved_(form->log_now_), savedMs_(form->log_now_ms_)
+{
+    if (opened_) {
+        form_->log_now_ = QDateTime();
+        form_->log_moment_open_ = true;
+    }
+}
+
+Form1::LogMoment::~LogMoment()
+{
+    if (!opened_)
+        return;
+    // A moment opened inside another (a reply handled in a message box's
+    // event loop) gives the outer one back its time.
+    form_->log_now_ = saved_;
+    form_->log_now_ms_ = savedMs_;
+    form_->log_moment_open_ = savedOpen_;
+}
+
+QDateTime Form1::log_now()
+{
+    if (!log_moment_open_)
+        return clock().now();
+    if (!log_now_.isValid()) {
+        log_now_ = clock().now();
+        log_now_ms_ = log_now_.toMSecsSinceEpoch();
+    }
+    return log_now_;
+}
+
+void Form1::set_log_start_time(const QDateTime &t)
+{
+    st.log_start_time = t;
+    log_start_seen_ = t;
+    log_start_ms_ = t.toMSecsSinceEpoch();
+}
+
+qint64 Form1::log_minutes_since_start()
+{
+    const QDateTime now = log_now();
+    const qint64 nowMs = log_moment_open_ ? log_now_ms_ : now.toMSecsSinceEpoch();
+    // A start written straight into st is noticed here, compared field by
+    // field (comparing local times would look the zone up).
+    const QDateTime &start = st.log_start_time;
+    if (start.date() != log_start_seen_.date() || start.time() != log_start_seen_.time()
+        || !log_start_seen_.isValid()) {
+        log_start_seen_ = start;
+        log_start_ms_ = start.toMSecsSinceEpoch();
+    }
+    return (minuteStartMs(nowMs, now.time()) - minuteStartMs(log_start_ms_, start.time())) / 60000;
 }
 
 // ---- Workbook --------------------------------------------------------------
@@ -97,35 +158,57 @@ void Form1::open_excel_log()
 void Form1::connection_start_timing()
 {
     if (st.xl_sheet)
-        writeStartBlock(*st.xl_sheet, st.log_row, clock().now());
+        writeStartBlock(*st.xl_sheet, st.log_row, log_now());
 }
 
 void Form1::closing_timing()
 {
     if (!st.xl_sheet)
         return;
-    writeTerminationBlock(*st.xl_sheet, st.log_row, clock().now());
+    writeTerminationBlock(*st.xl_sheet, st.log_row, log_now());
     st.log_row += 1;
 }
 
-bool Form1::save_log_workbook(const QString &path)
+void Form1::save_log_workbook(const QString &path)
 {
-    if (!st.xl_book)
-        return false;
-    QString error;
-    if (st.xl_book->saveAs(path, &error))
-        return true;
-    messages().show(kLogTitle, QStringLiteral("%1\nThe log is kept with all its rows and saved again "
-                                              "at the next save point.")
-                                   .arg(error));
-    return false;
+    if (st.xl_book)
+        queue_log_save(st.xl_book, path, false);
 }
+
+void Form1::queue_log_save(const std::shared_ptr<Workbook> &book, const QString &path, bool retired)
+{
+    log_saver_->save(book->freeze(), path, [this, book, path, retired](bool ok, const QString &error) {
+        if (ok)
+            return;
+        if (retired)
+            unsaved_logs.push_back({book, path});
+        messages().show(kLogTitle, QStringLiteral("%1\nThe log is kept with all its rows and saved again "
+                                                  "at the next save point.")
+                                       .arg(error));
+    });
+}
+
+void Form1::wait_for_log_saves() { log_saver_->finish(); }
+
+int Form1::log_saves_pending() const { return log_saver_->pending(); }
 
 void Form1::retry_unsaved_logs(bool lastChance)
 {
+    if (!lastChance) {
+        // Handed to the saver, oldest first; one that fails again comes back.
+        std::vector<UnsavedLogWorkbook> retries;
+        retries.swap(unsaved_logs);
+        for (const UnsavedLogWorkbook &u : retries) {
+            log_saver_->save(u.book->freeze(), u.path, [this, u](bool ok, const QString &) {
+                if (!ok)
+                    unsaved_logs.push_back(u);
+            });
+        }
+        return;
+    }
     for (auto it = unsaved_logs.begin(); it != unsaved_logs.end();) {
         QString error;
-        if (it->book->saveAs(it->path, &error) || (lastChance && save_at_shutdown(it->book, it->path))) {
+        if (it->book->saveAs(it->path, &error) || save_at_shutdown(it->book, it->path)) {
             it = unsaved_logs.erase(it);
         } else {
             ++it;
@@ -134,32 +217,58 @@ void Form1::retry_unsaved_logs(bool lastChance)
 }
 
 // Saves the workbook that replaced or closed logs leave behind, or the open
-// one at shutdown: under path, else under a dated name in the log folder.
+// one at shutdown: under path, else under its dated name in the log folder,
+// else under that name in the first fallback folder that takes it.
 bool Form1::save_at_shutdown(const std::shared_ptr<Workbook> &book, const QString &path)
 {
     QString error;
     if (book->saveAs(path, &error))
         return true;
-    const QString fallback = log_file_name();
-    QString fallbackError;
-    if (fallback != path && book->saveAs(fallback, &fallbackError)) {
-        messages().show(kLogTitle, QStringLiteral("%1\nThe log was saved as %2 instead.").arg(error, fallback));
-        return true;
+    const QString folder = bareLogFolder();
+    const QFileInfo pathInfo(path);
+    const bool inLogFolder = !folder.isEmpty()
+                             && QDir::cleanPath(QFileInfo(folder).absoluteFilePath())
+                                    == QDir::cleanPath(pathInfo.absolutePath());
+    // A dated log keeps its name; any other gets a new dated name.
+    const QString name = inLogFolder && pathInfo.fileName().endsWith(QLatin1String(".xlsx"))
+                             ? pathInfo.fileName()
+                             : QFileInfo(log_file_name()).fileName();
+    QStringList reasons{error};
+    QStringList targets;
+    if (!inLogFolder)
+        targets << folder + name;
+    for (const QString &other : env_.fallbackFolders) {
+        if (other.isEmpty())
+            continue;
+        QDir().mkpath(other);
+        const QString stem = name.chopped(5);   // ".xlsx"
+        QString target = QDir(other).filePath(name);
+        for (int n = 2; QFileInfo::exists(target); ++n)
+            target = QDir(other).filePath(stem + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xlsx"));
+        targets << target;
     }
-    messages().show(kLogTitle, QStringLiteral("%1\n%2\nThe log could not be saved.").arg(error, fallbackError));
+    for (const QString &target : targets) {
+        QString targetError;
+        if (book->saveAs(target, &targetError)) {
+            messages().show(kLogTitle, QStringLiteral("%1\nThe log was saved as %2 instead.").arg(error, target));
+            return true;
+        }
+        reasons << targetError;
+    }
+    messages().show(kLogTitle, QStringLiteral("%1\nThe log could not be saved; its rows are lost.")
+                                   .arg(reasons.join(QLatin1Char('\n'))));
     return false;
 }
 
-// Saves the open workbook under the location box and lets go of it and of
-// the application; a workbook that could not be saved is kept for later.
+// Hands the open workbook to the saver under the location box and lets go
+// of it and of the application; a workbook whose save fails is kept for
+// later.
 void Form1::retire_log_workbook()
 {
     st.xl_sheet.reset();
     retry_unsaved_logs(false);
     if (st.xl_book) {
-        const QString path = excel_address->text();
-        if (!save_log_workbook(path))
-            unsaved_logs.push_back({st.xl_book, path});
+        queue_log_save(st.xl_book, excel_address->text(), true);
         st.xl_book.reset();
     }
     if (st.xl_app)
@@ -197,13 +306,15 @@ void Form1::idle_log_stop()
 
 void Form1::save_log_at_shutdown()
 {
+    // Saves in hand end first; those that failed join the retries.
+    log_saver_->finish();
     retry_unsaved_logs(true);
     if (!st.xl_book)
         return;
     // Whatever ended the last polling period (DISCONNECT, a host change),
     // the open workbook gets its stop time and is saved.
     if (st.xl_sheet)
-        writeTerminationBlock(*st.xl_sheet, st.log_row, clock().now());
+        writeTerminationBlock(*st.xl_sheet, st.log_row, log_now());
     if (!save_at_shutdown(st.xl_book, excel_address->text()))
         return;   // nothing more can be done; the tool ends
     st.xl_sheet.reset();
@@ -253,7 +364,7 @@ void Form1::value_log_thirty_minute_change()
     retire_log_workbook();
     excel_address->setReadOnly(false);
     excel_address->setText(log_file_name());
-    st.log_start_time = clock().now();
+    set_log_start_time(log_now());
     st.sheet_number = 1;
     open_excel_log();
     excel_address->setReadOnly(true);
@@ -284,6 +395,7 @@ void Form1::value_log_midnight_change()
 
 void Form1::log_to_excel()
 {
+    const LogMoment moment(this, false);
     const auto page = valueLogPage(selectedTab(), st.meter_connected);
     if (!page || !st.xl_sheet)
         return;
@@ -294,7 +406,7 @@ void Form1::log_to_excel()
 
     // Thirty minutes after the period began (exactly 30 minute boundaries).
     if (st.log_start_time.isValid()) {
-        const qint64 minutes = minuteBoundariesBetween(st.log_start_time, clock().now());
+        const qint64 minutes = log_minutes_since_start();
         st.log_minutes = int16_t(std::clamp<qint64>(minutes, INT16_MIN, INT16_MAX));
         if (minutes == kWorkbookMinutes)
             value_log_thirty_minute_change();
@@ -305,7 +417,7 @@ void Form1::log_to_excel()
     // A full worksheet moves on at the first value of a cycle.
     if (st.log_row > kSheetRowLimit && isFirst()) {
         retry_unsaved_logs(false);
-        save_log_workbook(excel_address->text());
+        save_log_workbook(excel_address->text());   // the full sheet changes no more
         if (auto sheet = st.xl_book->addWorksheet()) {
             st.sheet_number += 1;
             st.xl_sheet = std::move(sheet);
@@ -325,7 +437,7 @@ void Form1::log_to_excel()
         sheet.setText(cellAddress('A', st.log_row), nameCell());
         writeValueText(sheet, cellAddress('B', st.log_row), cellText(list, st.display_row, st.display_column));
         if (isFirst())
-            writeDateAndTime(sheet, st.log_row, clock().now());
+            writeDateAndTime(sheet, st.log_row, log_now());
     };
 
     if (st.poll_error) {
@@ -338,7 +450,7 @@ void Form1::log_to_excel()
             sheet.setText(cellAddress('B', st.log_row), text);
             st.length = countDown(st.length);
             if (isFirst())
-                writeDateAndTime(sheet, st.log_row, clock().now());
+                writeDateAndTime(sheet, st.log_row, log_now());
             if (st.display_row < page->lastRow)
                 st.display_row = uint8_t(st.display_row + 1);
         }
@@ -353,7 +465,7 @@ void Form1::log_to_excel()
     // Midnight starts a new workbook, once.
     if (st.rotation_guard || !st.xl_sheet)
         return;
-    const QTime now = clock().now().time();
+    const QTime now = log_now().time();
     if (now.hour() == 0 && now.minute() == 0 && now.second() == 0)
         value_log_midnight_change();
 }
@@ -364,13 +476,14 @@ void Form1::excel_exception_header()
 {
     if (!st.xl_sheet)
         return;
-    writeStartBlock(*st.xl_sheet, st.log_row, clock().now());
+    writeStartBlock(*st.xl_sheet, st.log_row, log_now());
     writeHeaderBlock(*st.xl_sheet, st.log_row, txtHost->text(), txtPort->text(), st.query_number);
     st.query_number = int16_t(st.query_number + 1);
 }
 
 void Form1::log_exception_to_excel()
 {
+    const LogMoment moment(this, false);
     const uint8_t code = st.receive_count > 8 ? st.receive_buffer[8] : 0;
     const QString text = exceptionLogText(code);
     if (text.isEmpty())
@@ -410,7 +523,7 @@ void Form1::log_exception_to_excel()
         sheet.setText(cellAddress('B', st.log_row), text);
         st.length = countDown(st.length);
         if (dated && named && name == QLatin1String(page->firstMarker))
-            writeDateAndTime(sheet, st.log_row, clock().now());
+            writeDateAndTime(sheet, st.log_row, log_now());
         if (advance && st.display_row < kExceptionRowLimit)
             st.display_row = uint8_t(st.display_row + 1);
     }

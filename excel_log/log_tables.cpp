@@ -80,12 +80,8 @@ QString datedLogFileName(const QString &folder, const QDateTime &at)
 
 qint64 minuteBoundariesBetween(const QDateTime &from, const QDateTime &to)
 {
-    const auto floorMinute = [](const QDateTime &t) {
-        QDateTime m = t;
-        m.setTime(QTime(t.time().hour(), t.time().minute()));
-        return m;
-    };
-    return floorMinute(from).secsTo(floorMinute(to)) / 60;
+    return (minuteStartMs(to.toMSecsSinceEpoch(), to.time()) - minuteStartMs(from.toMSecsSinceEpoch(), from.time()))
+           / 60000;
 }
 
 } // namespace excel_log

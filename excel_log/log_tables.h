@@ -86,4 +86,11 @@ QString freeLogFileName(const QString &folder, const QDateTime &at, Taken taken)
 // milliseconds of both are dropped before the difference is taken.
 qint64 minuteBoundariesBetween(const QDateTime &from, const QDateTime &to);
 
+// The instant (milliseconds since the epoch) of the start of the local
+// minute of a moment, given its instant and its local time of day.
+inline qint64 minuteStartMs(qint64 epochMs, const QTime &local)
+{
+    return epochMs - (local.second() * 1000 + local.msec());
+}
+
 } // namespace excel_log

@@ -84,6 +84,8 @@ void Form1::handleDatagram(const QByteArray &datagram)
 
 void Form1::handleReply(const QByteArray &reply)
 {
+    // Every log row of this reply carries one moment, asked once.
+    const LogMoment moment(this, true);
     Timer4->setEnabled(false);
     st.poll_error = false;
     st.data_recieve = false;

@@ -8,8 +8,11 @@
 // workbook, so once the last reference to a workbook and to its worksheets is
 // released, its cells are freed (quit() or not).
 //
-// Cells. A worksheet keeps only the cells that were written, in row order, so
-// a log of many thousand rows costs memory for those cells alone. Addresses
+// Cells. A worksheet keeps only the cells that were written, densely, row by
+// row: a cell takes 12 bytes (a number, date or time in place, a text as the
+// number of an entry in the worksheet's table of texts, each distinct text
+// held once) and a row 8 bytes, so a log of many thousand rows costs memory
+// for those cells alone. Addresses
 // outside A1..XFD1048576, or that are not a column letter group followed by
 // a row number, are ignored, as are dates before 1900-01-01 or after
 // 9999-12-31 and invalid dates and times (a workbook cannot hold them).
@@ -38,6 +41,18 @@ public:
     virtual void setFontSize(const QString &addr, int points) = 0;
 };
 
+// A workbook as it was at one moment, unchangeable: what a save writes. It
+// may be saved from any thread while the workbook it came from goes on
+// changing on its own thread; the two share the cells until one of them
+// changes (then only the changed block of cells is copied).
+class FrozenWorkbook
+{
+public:
+    virtual ~FrozenWorkbook() = default;
+    // As Workbook::saveAs.
+    virtual bool saveAs(const QString &path, QString *error) const = 0;
+};
+
 class Workbook
 {
 public:
@@ -60,8 +75,11 @@ public:
     // into *error (when error is not null); any earlier file under path is
     // left as it was and the workbook stays in memory unchanged, so a later
     // save may succeed. A workbook may be saved any number of times, under
-    // the same path or another.
+    // the same path or another. The reason is the system's own where it gave
+    // one ("No space left on device").
     virtual bool saveAs(const QString &path, QString *error) = 0;
+    // The workbook as it is now, for a save elsewhere (see FrozenWorkbook).
+    virtual std::shared_ptr<const FrozenWorkbook> freeze() = 0;
 };
 
 class SpreadsheetApp

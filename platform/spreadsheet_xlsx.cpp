@@ -3,11 +3,20 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/statvfs.h>
+#endif
+
+#include <array>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -30,14 +39,137 @@ constexpr bool kConstantMemory = true;
 
 enum class Kind : quint8 { Empty, Text, Number, Date, Time };
 
+// One cell in 12 bytes: the value (a double, or the number of a text in the
+// worksheet's table) and its column, kind and style packed into one word.
 struct Cell
 {
-    quint16 column = 0; // 0-based
-    Kind kind = Kind::Empty;
-    bool bold = false;
-    quint16 fontSize = 0; // 0: default
-    double number = 0;    // Number; the serial day number of Date and Time
-    QString text;         // Text
+    quint32 lo = 0;
+    quint32 hi = 0;
+    // column 0..16383 (14 bits), kind (3 bits), bold (1 bit), size 0..409 (9 bits)
+    quint32 meta = 0;
+
+    quint16 column() const { return quint16(meta & 0x3FFF); }
+    Kind kind() const { return Kind((meta >> 14) & 0x7); }
+    bool bold() const { return (meta >> 17) & 1; }
+    quint16 fontSize() const { return quint16((meta >> 18) & 0x1FF); }
+    void setColumn(quint16 c) { meta = (meta & ~0x3FFFu) | c; }
+    void setKind(Kind k) { meta = (meta & ~(0x7u << 14)) | (quint32(k) << 14); }
+    void setBold() { meta |= 1u << 17; }
+    void setFontSize(quint16 s) { meta = (meta & ~(0x1FFu << 18)) | (quint32(s) << 18); }
+    // The style bits alone, for the format of a save.
+    quint32 look() const { return meta >> 14; }
+
+    double number() const
+    {
+        const quint64 bits = quint64(hi) << 32 | lo;
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    void setNumber(double d)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &d, sizeof d);
+        lo = quint32(bits);
+        hi = quint32(bits >> 32);
+    }
+    quint32 textId() const { return lo; }
+    void setTextId(quint32 id) { lo = id; hi = 0; }
+};
+static_assert(sizeof(Cell) == 12);
+
+// Where a row's cells lie in the worksheet's cell store: count cells from
+// first on, by column.
+struct RowRef
+{
+    quint32 first = 0;
+    quint32 count = 0;
+};
+
+// An array that grows in blocks of N elements, each block shared between
+// the copies of the array until one of them changes it. A block never
+// written (a gap of rows) is not allocated.
+template <typename T, size_t N>
+class BlockArray
+{
+public:
+    size_t size() const { return size_; }
+
+    const T &at(size_t i) const
+    {
+        static const T none{};
+        const auto &b = blocks_[i / N];
+        return b ? (*b)[i % N] : none;
+    }
+
+    // The element for writing: its block is made, or copied when another
+    // copy of the array still shares it.
+    T &mut(size_t i)
+    {
+        auto &b = blocks_[i / N];
+        if (!b) {
+            b = std::make_shared<Block>();
+        } else if (b.use_count() > 1) {
+            b = std::make_shared<Block>(*b);
+        } else {
+            // The other holders have let go; their reads came first.
+            std::atomic_thread_fence(std::memory_order_acquire);
+        }
+        return (*b)[i % N];
+    }
+
+    void resize(size_t n)
+    {
+        if (n > size_) {
+            size_ = n;
+            blocks_.resize((n + N - 1) / N);
+        }
+    }
+
+    T &push_back(const T &v)
+    {
+        resize(size_ + 1);
+        T &slot = mut(size_ - 1);
+        slot = v;
+        return slot;
+    }
+
+private:
+    using Block = std::array<T, N>;
+    std::vector<std::shared_ptr<Block>> blocks_;
+    size_t size_ = 0;
+};
+
+// A text of the worksheet's table, with the bytes a save writes.
+struct TextEntry
+{
+    QString text;
+    QByteArray utf8;
+};
+
+// The cells of a worksheet. Copying it is cheap (the blocks and the text
+// table are shared); a frozen copy is what a save writes.
+struct SheetData
+{
+    BlockArray<Cell, 2048> cells;      // rows' cells, each row's by column
+    BlockArray<RowRef, 4096> rows;     // 0-based row -> its cells
+    std::shared_ptr<const std::vector<TextEntry>> texts =
+        std::make_shared<const std::vector<TextEntry>>();
+    size_t liveCells = 0;
+
+    const Cell *find(quint32 row, quint16 column) const
+    {
+        if (row >= rows.size())
+            return nullptr;
+        const RowRef ref = rows.at(row);
+        for (quint32 i = 0; i < ref.count; ++i) {
+            const Cell &c = cells.at(ref.first + i);
+            if (c.column() == column)
+                return &c;
+        }
+        return nullptr;
+    }
+    const QString &text(quint32 id) const { return (*texts)[id].text; }
 };
 
 // Day numbers as the workbook counts them: 1 is 1900-01-01, and 60 is the
@@ -69,21 +201,20 @@ constexpr double kMsPerDay = 86400000.0;
 class XlsxWorksheet final : public Worksheet
 {
 public:
-    using Rows = std::map<quint32, std::vector<Cell>>; // 0-based row -> cells by column
-
     void setText(const QString &addr, const QString &text) override
     {
         if (Cell *c = cellAt(addr)) {
-            c->kind = Kind::Text;
-            c->number = 0;
+            quint32 id;
             if (text.size() > kMaxTextLength) {
                 qsizetype n = kMaxTextLength;
                 if (text.at(n - 1).isHighSurrogate())
                     --n;
-                c->text = text.left(n);
+                id = textId(text.left(n));
             } else {
-                c->text = text;
+                id = textId(text);
             }
+            c->setKind(Kind::Text);
+            c->setTextId(id);
         }
     }
 
@@ -118,7 +249,7 @@ public:
     void setBold(const QString &addr) override
     {
         if (Cell *c = cellAt(addr))
-            c->bold = true;
+            c->setBold();
     }
 
     void setFontSize(const QString &addr, int points) override
@@ -126,41 +257,43 @@ public:
         if (points < 1 || points > kMaxFontSize)
             return;
         if (Cell *c = cellAt(addr))
-            c->fontSize = quint16(points);
+            c->setFontSize(quint16(points));
     }
 
-    const Rows &rows() const { return rows_; }
-
-    const Cell *find(int row, int column) const
-    {
-        auto r = rows_.find(quint32(row - 1));
-        if (r == rows_.end())
-            return nullptr;
-        for (const Cell &c : r->second)
-            if (c.column == column - 1)
-                return &c;
-        return nullptr;
-    }
-
-    int cellCount() const
-    {
-        size_t n = 0;
-        for (const auto &[row, cells] : rows_)
-            n += cells.size();
-        return int(n);
-    }
+    const SheetData &data() const { return data_; }
 
 private:
     static void setValue(Cell *c, Kind kind, double number)
     {
-        c->kind = kind;
-        c->number = number;
-        c->text.clear();
+        c->setKind(kind);
+        c->setNumber(number);
+    }
+
+    // The number of text in the table, added when new.
+    quint32 textId(const QString &text)
+    {
+        auto it = textIds_.constFind(text);
+        if (it != textIds_.cend())
+            return *it;
+        // A save may still be reading the table: a new text goes into a copy.
+        std::shared_ptr<std::vector<TextEntry>> texts;
+        if (data_.texts.use_count() > 1) {
+            texts = std::make_shared<std::vector<TextEntry>>(*data_.texts);
+        } else {
+            std::atomic_thread_fence(std::memory_order_acquire);
+            texts = std::const_pointer_cast<std::vector<TextEntry>>(data_.texts);
+        }
+        const auto id = quint32(texts->size());
+        texts->push_back({text, text.toUtf8()});
+        data_.texts = std::move(texts);
+        textIds_.insert(text, id);
+        return id;
     }
 
     // The cell at addr, made when missing; nullptr for an invalid address.
     // The log writes row after row, left to right, so the common case is an
-    // append at the end of the last row or a new row after it.
+    // append at the end of the last row or a new row after it. A row that
+    // gets a cell while others follow it in the store moves to the end.
     Cell *cellAt(const QString &addr)
     {
         int row = 0;
@@ -169,31 +302,46 @@ private:
             return nullptr;
         const auto r = quint32(row - 1);
         const auto col = quint16(column - 1);
+        auto &cells = data_.cells;
+        data_.rows.resize(size_t(r) + 1);
+        RowRef ref = data_.rows.at(r);
 
-        if (!haveLast_ || last_->first != r) {
-            if (rows_.empty() || r > rows_.rbegin()->first)
-                last_ = rows_.emplace_hint(rows_.end(), r, std::vector<Cell>{});
-            else
-                last_ = rows_.try_emplace(r).first;
-            haveLast_ = true;
+        for (quint32 i = 0; i < ref.count; ++i) {
+            const Cell &c = cells.at(ref.first + i);
+            if (c.column() == col)
+                return &cells.mut(ref.first + i);
+            if (c.column() > col)
+                break;
         }
-        std::vector<Cell> &cells = last_->second;
-        if (cells.empty() || col > cells.back().column) {
-            cells.emplace_back().column = col;
-            return &cells.back();
+
+        Cell fresh;
+        fresh.setColumn(col);
+        if (ref.count == 0) {
+            ref.first = quint32(cells.size());
+        } else if (ref.first + ref.count != cells.size()) {
+            // Not the last row of the store: move it to the end.
+            const quint32 from = ref.first;
+            ref.first = quint32(cells.size());
+            for (quint32 i = 0; i < ref.count; ++i)
+                cells.push_back(Cell(cells.at(from + i)));
         }
-        auto it = std::lower_bound(cells.begin(), cells.end(), col,
-                                   [](const Cell &c, quint16 k) { return c.column < k; });
-        if (it == cells.end() || it->column != col) {
-            it = cells.insert(it, Cell{});
-            it->column = col;
+        cells.push_back(fresh);
+        ref.count += 1;
+        // Into column order.
+        size_t at = ref.first + ref.count - 1;
+        while (at > ref.first && cells.at(at - 1).column() > col) {
+            cells.mut(at) = cells.at(at - 1);
+            --at;
         }
-        return &*it;
+        Cell &slot = cells.mut(at);
+        slot = fresh;
+        data_.rows.mut(r) = ref;
+        data_.liveCells += 1;
+        return &slot;
     }
 
-    Rows rows_;
-    Rows::iterator last_;
-    bool haveLast_ = false;
+    SheetData data_;
+    QHash<QString, quint32> textIds_;
 };
 
 // Formats of one save, one per distinct look, made on first use.
@@ -204,52 +352,48 @@ public:
 
     lxw_format *get(const Cell &c)
     {
-        const int numberKind = c.kind == Kind::Date ? 1 : c.kind == Kind::Time ? 2 : 0;
-        if (numberKind == 0 && !c.bold && c.fontSize == 0)
-            return nullptr;
-        const quint32 key = quint32(numberKind) << 24 | quint32(c.bold) << 16 | c.fontSize;
+        const quint32 key = c.look();
+        if (key == quint32(Kind::Text) || key == quint32(Kind::Number) || key == quint32(Kind::Empty))
+            return nullptr;   // no number format, not bold, default size
+        if (key == lastKey_)
+            return last_;
         auto it = formats_.find(key);
-        if (it != formats_.end())
-            return it->second;
-        lxw_format *f = workbook_add_format(wb_);
-        if (f) {
-            if (numberKind == 1)
-                format_set_num_format(f, kDateFormat);
-            else if (numberKind == 2)
-                format_set_num_format(f, kTimeFormat);
-            if (c.bold)
-                format_set_bold(f);
-            if (c.fontSize)
-                format_set_font_size(f, c.fontSize);
+        if (it == formats_.end()) {
+            const Kind kind = c.kind();
+            lxw_format *f = workbook_add_format(wb_);
+            if (f) {
+                if (kind == Kind::Date)
+                    format_set_num_format(f, kDateFormat);
+                else if (kind == Kind::Time)
+                    format_set_num_format(f, kTimeFormat);
+                if (c.bold())
+                    format_set_bold(f);
+                if (c.fontSize())
+                    format_set_font_size(f, c.fontSize());
+            }
+            it = formats_.emplace(key, f).first;
         }
-        formats_.emplace(key, f);
-        return f;
+        lastKey_ = key;
+        last_ = it->second;
+        return last_;
     }
 
 private:
     lxw_workbook *wb_;
     std::map<quint32, lxw_format *> formats_;
+    quint32 lastKey_ = ~0u;
+    lxw_format *last_ = nullptr;
 };
 
-class XlsxWorkbook final : public Workbook
+// The reason of a failed file operation as the system gave it.
+QString systemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+class FrozenXlsxWorkbook final : public FrozenWorkbook
 {
 public:
-    XlsxWorkbook() { sheets_.push_back(std::make_shared<XlsxWorksheet>()); }
+    explicit FrozenXlsxWorkbook(std::vector<SheetData> sheets) : sheets_(std::move(sheets)) {}
 
-    std::shared_ptr<Worksheet> worksheet(int index) override
-    {
-        if (index < 1 || index > int(sheets_.size()))
-            return nullptr;
-        return sheets_[size_t(index - 1)];
-    }
-
-    std::shared_ptr<Worksheet> addWorksheet() override
-    {
-        sheets_.push_back(std::make_shared<XlsxWorksheet>());
-        return sheets_.back();
-    }
-
-    bool saveAs(const QString &path, QString *error) override
+    bool saveAs(const QString &path, QString *error) const override
     {
         QString reason;
         const bool ok = save(path, &reason);
@@ -258,10 +402,8 @@ public:
         return ok;
     }
 
-    int sheetCount() const { return int(sheets_.size()); }
-
 private:
-    bool save(const QString &path, QString *reason)
+    bool save(const QString &path, QString *reason) const
     {
         if (path.isEmpty()) {
             *reason = QStringLiteral("No file name was given to save the workbook under.");
@@ -314,7 +456,7 @@ private:
         return true;
     }
 
-    bool writeWorkbook(const QString &file, const QString &targetPath, QString *reason)
+    bool writeWorkbook(const QString &file, const QString &targetPath, QString *reason) const
     {
         lxw_workbook_options options{};
         options.constant_memory = kConstantMemory ? LXW_TRUE : LXW_FALSE;
@@ -328,6 +470,7 @@ private:
         }
         FormatCache formats(wb);
         bool ok = true;
+        int sheetErrno = 0;
         for (size_t i = 0; i < sheets_.size() && ok; ++i) {
             const QByteArray name = "Sheet" + QByteArray::number(qulonglong(i + 1));
             lxw_worksheet *ws = workbook_add_worksheet(wb, name.constData());
@@ -335,44 +478,79 @@ private:
                 ok = false;
                 break;
             }
-            ok = writeSheet(ws, *sheets_[i], formats);
+            errno = 0;
+            ok = writeSheet(ws, sheets_[i], formats);
+            sheetErrno = errno;
         }
+        // The zip container reports a failed write as its own error code;
+        // the reason is the one the system gave for the write.
+        errno = 0;
         const lxw_error closed = workbook_close(wb); // frees wb in every case
+        const int closeErrno = errno;
         if (!ok) {
-            *reason = QStringLiteral("Cannot save %1: the workbook could not be assembled "
-                                     "(no room for temporary files?).")
-                          .arg(targetPath);
+            *reason = sheetErrno ? QStringLiteral("Cannot save %1: %2.").arg(targetPath, systemReason(sheetErrno))
+                                 : QStringLiteral("Cannot save %1: the workbook could not be assembled "
+                                                  "(no room for temporary files?).")
+                                       .arg(targetPath);
             return false;
         }
         if (closed != LXW_NO_ERROR) {
+            const bool fileError = closed == LXW_ERROR_ZIP_FILE_OPERATION || closed == LXW_ERROR_ZIP_FILE_ADD
+                                   || closed == LXW_ERROR_ZIP_CLOSE || closed == LXW_ERROR_CREATING_XLSX_FILE
+                                   || closed == LXW_ERROR_CREATING_TMPFILE;
+            const int err = fileError ? (closeErrno ? closeErrno : noRoomErrno(file)) : 0;
             *reason = QStringLiteral("Cannot save %1: %2.")
-                          .arg(targetPath, QString::fromUtf8(lxw_strerror(closed)));
+                          .arg(targetPath, err ? systemReason(err) : QString::fromUtf8(lxw_strerror(closed)));
             return false;
         }
         return true;
     }
 
-    static bool writeSheet(lxw_worksheet *ws, const XlsxWorksheet &sheet, FormatCache &formats)
+    // ENOSPC when the file system of file has no room left, else 0.
+    static int noRoomErrno(const QString &file)
     {
-        for (const auto &[row, cells] : sheet.rows()) {
-            for (const Cell &c : cells) {
+#ifdef Q_OS_UNIX
+        struct statvfs fs {};
+        if (statvfs(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &fs) == 0) {
+            if (fs.f_flag & ST_RDONLY)
+                return EROFS;
+            if (fs.f_bavail == 0)
+                return ENOSPC;
+        }
+#else
+        Q_UNUSED(file);
+#endif
+        return 0;
+    }
+
+    static bool writeSheet(lxw_worksheet *ws, const SheetData &sheet, FormatCache &formats)
+    {
+        const auto &texts = *sheet.texts;
+        for (size_t row = 0; row < sheet.rows.size(); ++row) {
+            const RowRef ref = sheet.rows.at(row);
+            for (quint32 i = 0; i < ref.count; ++i) {
+                const Cell &c = sheet.cells.at(ref.first + i);
                 lxw_format *f = formats.get(c);
                 lxw_error e = LXW_NO_ERROR;
-                switch (c.kind) {
-                case Kind::Text:
-                    if (c.text.isEmpty())
-                        e = f ? worksheet_write_blank(ws, row, c.column, f) : LXW_NO_ERROR;
+                const auto r = lxw_row_t(row);
+                const lxw_col_t col = c.column();
+                switch (c.kind()) {
+                case Kind::Text: {
+                    const QByteArray &utf8 = texts[c.textId()].utf8;
+                    if (utf8.isEmpty())
+                        e = f ? worksheet_write_blank(ws, r, col, f) : LXW_NO_ERROR;
                     else
-                        e = worksheet_write_string(ws, row, c.column, c.text.toUtf8().constData(), f);
+                        e = worksheet_write_string(ws, r, col, utf8.constData(), f);
                     break;
+                }
                 case Kind::Number:
                 case Kind::Date:
                 case Kind::Time:
-                    e = worksheet_write_number(ws, row, c.column, c.number, f);
+                    e = worksheet_write_number(ws, r, col, c.number(), f);
                     break;
                 case Kind::Empty:
                     if (f)
-                        e = worksheet_write_blank(ws, row, c.column, f);
+                        e = worksheet_write_blank(ws, r, col, f);
                     break;
                 }
                 if (e == LXW_ERROR_MEMORY_MALLOC_FAILED || e == LXW_ERROR_CREATING_TMPFILE)
@@ -382,6 +560,41 @@ private:
         return true;
     }
 
+    std::vector<SheetData> sheets_;
+};
+
+class XlsxWorkbook final : public Workbook
+{
+public:
+    XlsxWorkbook() { sheets_.push_back(std::make_shared<XlsxWorksheet>()); }
+
+    std::shared_ptr<Worksheet> worksheet(int index) override
+    {
+        if (index < 1 || index > int(sheets_.size()))
+            return nullptr;
+        return sheets_[size_t(index - 1)];
+    }
+
+    std::shared_ptr<Worksheet> addWorksheet() override
+    {
+        sheets_.push_back(std::make_shared<XlsxWorksheet>());
+        return sheets_.back();
+    }
+
+    bool saveAs(const QString &path, QString *error) override { return freeze()->saveAs(path, error); }
+
+    std::shared_ptr<const FrozenWorkbook> freeze() override
+    {
+        std::vector<SheetData> copies;
+        copies.reserve(sheets_.size());
+        for (const auto &s : sheets_)
+            copies.push_back(s->data());
+        return std::make_shared<FrozenXlsxWorkbook>(std::move(copies));
+    }
+
+    int sheetCount() const { return int(sheets_.size()); }
+
+private:
     std::vector<std::shared_ptr<XlsxWorksheet>> sheets_;
 };
 
@@ -452,29 +665,30 @@ std::optional<SheetCell> inspectCell(const Worksheet &sheet, const QString &addr
     if (!s || !parseCellAddress(addr, &row, &column))
         return std::nullopt;
     SheetCell out;
-    const Cell *c = s->find(row, column);
+    const SheetData &data = s->data();
+    const Cell *c = data.find(quint32(row - 1), quint16(column - 1));
     if (!c)
         return out;
-    out.bold = c->bold;
-    out.fontSize = c->fontSize;
-    switch (c->kind) {
+    out.bold = c->bold();
+    out.fontSize = c->fontSize();
+    switch (c->kind()) {
     case Kind::Empty:
         break;
     case Kind::Text:
         out.kind = SheetCell::Kind::Text;
-        out.text = c->text;
+        out.text = data.text(c->textId());
         break;
     case Kind::Number:
         out.kind = SheetCell::Kind::Number;
-        out.number = c->number;
+        out.number = c->number();
         break;
     case Kind::Date:
         out.kind = SheetCell::Kind::Date;
-        out.date = dateOfSerial(c->number);
+        out.date = dateOfSerial(c->number());
         break;
     case Kind::Time:
         out.kind = SheetCell::Kind::Time;
-        out.time = QTime::fromMSecsSinceStartOfDay(int(std::llround(c->number * kMsPerDay)));
+        out.time = QTime::fromMSecsSinceStartOfDay(int(std::llround(c->number() * kMsPerDay)));
         break;
     }
     return out;
@@ -489,5 +703,5 @@ int worksheetCount(const Workbook &book)
 int storedCellCount(const Worksheet &sheet)
 {
     const auto *s = dynamic_cast<const XlsxWorksheet *>(&sheet);
-    return s ? s->cellCount() : -1;
+    return s ? int(s->data().liveCells) : -1;
 }

@@ -47,7 +47,8 @@ TEST_F(DataLogDay, EveryValueLandsInExactlyOneSavedWorkbook)
         }
         form->Timer3->fire();   // the guard ends 1.1 s after a change
         // Only the open workbook holds cells: every replaced one was saved
-        // and let go.
+        // and let go once its save ended.
+        form->wait_for_log_saves();
         int alive = 0;
         for (const auto &b : books)
             alive += b.expired() ? 0 : 1;

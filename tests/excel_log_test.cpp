@@ -513,6 +513,7 @@ TEST_F(DataLog, AnUnwritableLocationIsReportedAndLosesNoRows)
     pollCycle();
 
     form->selectTab(0);
+    form->wait_for_log_saves();
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.messages[0].text.contains(typed));
     EXPECT_TRUE(messages.messages[0].text.contains("does not exist"));
@@ -547,6 +548,7 @@ TEST_F(DataLog, AFailedRotationKeepsTheOldWorkbookAndShutdownFallsBack)
     std::weak_ptr<Workbook> old = st().xl_book;
     clock.set(QDateTime(QDate(2024, 3, 1), QTime(9, 30, 0)));
     pollCycle();   // thirty-minute change: the save fails
+    form->wait_for_log_saves();
     EXPECT_EQ(messages.messages.size(), 1);
     ASSERT_EQ(form->unsaved_logs.size(), 1u);
     EXPECT_FALSE(old.expired());

@@ -205,15 +205,21 @@ protected:
 
     QString logPath(const QString &name) const { return logDir.filePath(name); }
 
-    QStringList savedWorkbooks() const
+    // The workbooks on disk once the saves handed over have ended.
+    QStringList savedWorkbooks()
     {
+        form->wait_for_log_saves();
         QStringList files;
         for (const QString &f : QDir(logDir.path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name))
             files << logDir.filePath(f);
         return files;
     }
 
-    QJsonObject readCells(const QString &file) { return runReader(kReadCells, {file}).toObject(); }
+    QJsonObject readCells(const QString &file)
+    {
+        form->wait_for_log_saves();
+        return runReader(kReadCells, {file}).toObject();
+    }
 
     QJsonObject sheetOf(const QString &file, int index = 0)
     {

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <cmath>
 #include <limits>
 
@@ -220,6 +223,83 @@ TEST(Spreadsheet, CellsKeepValueAndStyleInAnyOrder)
     EXPECT_EQ(inspectCell(*sheet, QStringLiteral("A1")).value().kind, SheetCell::Kind::Empty);
     EXPECT_FALSE(inspectCell(*sheet, QStringLiteral("A0")).has_value());
     EXPECT_EQ(storedCellCount(*sheet), 4);
+}
+
+// Cells written into earlier rows and columns, after later ones, land where
+// their address says, both in memory and in the saved file.
+TEST(Spreadsheet, CellsWrittenOutOfOrderKeepTheirPlaces)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto book = createXlsxSpreadsheetApp()->addWorkbook();
+    auto sheet = book->worksheet(1);
+    struct Write
+    {
+        const char *addr;
+        double value;
+    };
+    // Row 3 first, then rows 1 and 2, then row 3 and 1 again, right to left.
+    const Write writes[] = {{"C3", 33}, {"A3", 31}, {"B1", 12}, {"A2", 21}, {"E3", 35},
+                            {"B3", 32}, {"A1", 11}, {"D3", 34}, {"B2", 22}, {"C1", 13}};
+    for (const Write &w : writes)
+        sheet->setNumber(QString::fromLatin1(w.addr), w.value);
+    sheet->setText(QStringLiteral("A2"), QStringLiteral("replaced"));
+    EXPECT_EQ(storedCellCount(*sheet), 10);
+    for (const Write &w : writes) {
+        SCOPED_TRACE(w.addr);
+        const auto c = inspectCell(*sheet, QString::fromLatin1(w.addr)).value();
+        if (QLatin1String(w.addr) == QLatin1String("A2")) {
+            EXPECT_EQ(c.text, QStringLiteral("replaced"));
+        } else {
+            EXPECT_EQ(c.kind, SheetCell::Kind::Number);
+            EXPECT_EQ(c.number, w.value);
+        }
+    }
+    const QString file = dir.filePath(QStringLiteral("order.xlsx"));
+    QString error;
+    ASSERT_TRUE(book->saveAs(file, &error)) << error.toStdString();
+    const QJsonObject cells = readAll(file)["sheets"][0].toObject();
+    for (const Write &w : writes) {
+        if (QLatin1String(w.addr) != QLatin1String("A2"))
+            EXPECT_EQ(cells[QString::fromLatin1(w.addr)][1].toDouble(), w.value) << w.addr;
+    }
+    EXPECT_EQ(cells[QStringLiteral("A2")][1], QJsonValue(QStringLiteral("replaced")));
+}
+
+// A frozen copy keeps the cells of its moment: what the workbook gets
+// afterwards (new cells, changed cells, new texts, new sheets) is not in it.
+TEST(Spreadsheet, AFrozenCopyKeepsItsMoment)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto book = createXlsxSpreadsheetApp()->addWorkbook();
+    auto sheet = book->worksheet(1);
+    for (int r = 1; r <= 5000; ++r) {
+        sheet->setText(QStringLiteral("A%1").arg(r), QStringLiteral("Volts%1").arg(r % 3 + 1));
+        sheet->setNumber(QStringLiteral("B%1").arg(r), r);
+    }
+    const auto frozen = book->freeze();
+    sheet->setNumber(QStringLiteral("B1"), -1);
+    sheet->setText(QStringLiteral("A5000"), QStringLiteral("a text not seen before"));
+    sheet->setNumber(QStringLiteral("B5001"), 5001);
+    book->addWorksheet()->setText(QStringLiteral("A1"), QStringLiteral("second"));
+
+    const QString before = dir.filePath(QStringLiteral("before.xlsx"));
+    const QString after = dir.filePath(QStringLiteral("after.xlsx"));
+    QString error;
+    ASSERT_TRUE(frozen->saveAs(before, &error)) << error.toStdString();
+    ASSERT_TRUE(book->saveAs(after, &error)) << error.toStdString();
+    const QJsonObject was = readAll(before);
+    const QJsonObject is = readAll(after);
+    EXPECT_EQ(was["sheets"].toArray().size(), 1);
+    EXPECT_EQ(was["sheets"][0]["B1"][1].toDouble(), 1);
+    EXPECT_EQ(was["sheets"][0]["A5000"][1], QJsonValue(QStringLiteral("Volts3")));
+    EXPECT_TRUE(was["sheets"][0]["B5001"].isUndefined());
+    EXPECT_EQ(is["sheets"].toArray().size(), 2);
+    EXPECT_EQ(is["sheets"][0]["B1"][1].toDouble(), -1);
+    EXPECT_EQ(is["sheets"][0]["A5000"][1], QJsonValue(QStringLiteral("a text not seen before")));
+    EXPECT_EQ(is["sheets"][0]["B5001"][1].toDouble(), 5001);
+    EXPECT_EQ(is["sheets"][1]["A1"][1], QJsonValue(QStringLiteral("second")));
 }
 
 TEST(Spreadsheet, IgnoresWhatACellCannotHold)
@@ -460,6 +540,9 @@ TEST(SpreadsheetFile, AWriteFailingHalfWayKeepsTheEarlierFile)
 
     EXPECT_FALSE(saved1);
     EXPECT_TRUE(error.contains(file)) << error.toStdString();
+    // The system's reason, not the zip container's own code.
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("ZIP"))) << error.toStdString();
     EXPECT_EQ(contentOf(file), goodBytes);
     EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("log.xlsx")});
 

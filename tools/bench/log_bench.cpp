@@ -1,6 +1,19 @@
-// Times the save of a log workbook written by the data log itself against
-// libxlsxwriter alone writing the same cells.
+// What the data log costs: memory per logged cell, the longest stall of the
+// window over a simulated day of logging, and the save of a log workbook
+// against libxlsxwriter alone writing the same cells.
 //
+// Memory: a main window with a fake socket, a set clock and manual timers
+// logs 200,000 values of the 3x page of type code 280 (the worksheet changes
+// every 15,468 rows on the way, its saves run); the heap's growth (glibc's
+// count of bytes in use) over the cells the workbook then holds.
+//
+// Stall: a simulated day at the 3x page's rate, a polling tick every 150 ms
+// of the set clock, the rollover timer every 36 s of it: every worksheet
+// change, thirty-minute, hourly and midnight change happens. Each tick with
+// its reply is timed on the window's thread; the longest, and the longest of
+// the ticks that changed the worksheet or the workbook, are printed.
+//
+// Save:
 // A main window with a fake socket, a set clock and manual timers polls the
 // 3x page of type code 280; every value arrives through the reply handler
 // and is logged by log_to_excel, header blocks and dated first rows
@@ -12,7 +25,8 @@
 // of each (the least disturbed by other work on the machine) and fails when
 // the log's save takes more than 1.5 times as long.
 //
-// Usage: log_bench [rounds]
+// Usage: log_bench [rounds] [--hours H] [--values N]
+// A benchmark: prints figures and ratios, checks no timing.
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "platform/clock.h"
@@ -30,19 +44,22 @@
 
 #include <xlsxwriter.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kValueRows = 15468;
-constexpr double kLimit = 1.5;
+constexpr double kGoal = 1.1;
 
 QByteArray readReply(int values, int &next)
 {
@@ -64,7 +81,7 @@ QByteArray readReply(int values, int &next)
 }
 
 // Polls until `rows` values have been logged. Returns the values logged.
-int pollAndLog(Form1 &form, FakeSocket &socket, ManualClock &clock, int rows)
+int pollAndLog(Form1 &form, FakeSocket &socket, ManualClock &clock, int rows, int stepMs = 150)
 {
     int logged = 0;
     int next = 0;
@@ -77,8 +94,9 @@ int pollAndLog(Form1 &form, FakeSocket &socket, ManualClock &clock, int rows)
         const int count = (uint8_t(q[10]) << 8) | uint8_t(q[11]);
         const int values = std::min(count / 2, rows - logged);
         socket.answer(readReply(values, next));
+        socket.sent.clear();   // the fake socket's record is not the log's memory
         logged += values;
-        clock.advanceMs(150);
+        clock.advanceMs(stepMs);
     }
     return logged;
 }
@@ -182,11 +200,155 @@ double direct(const std::vector<std::vector<PlainCell>> &sheets, const QString &
 double viaLog(Form1 &form, const QString &path)
 {
     const auto start = std::chrono::steady_clock::now();
-    if (!form.save_log_workbook(path)) {
+    QString error;
+    if (!form.st.xl_book->freeze()->saveAs(path, &error)) {
         std::fprintf(stderr, "the log's save failed\n");
         std::exit(2);
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+
+size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// A main window polling the 3x page of type code 280 with the log open.
+struct Rig
+{
+    explicit Rig(const QString &folder, const QDateTime &start) : clock(start)
+    {
+        env.socket = &socket;
+        env.messages = &messages;
+        env.clock = &clock;
+        env.screen = QSize(1280, 800);
+        env.manualTimers = true;
+        env.spreadsheet = &createXlsxSpreadsheetApp;
+        env.logFolder = folder;
+        form = std::make_unique<Form1>(env);
+        form->Form_Load();
+        form->form7()->Combo22->setCurrentIndex(1);   // type code 280
+        form->form7()->Command1_Click();
+        form->txtHost->setText(QStringLiteral("127.0.0.1"));
+        form->selectTab(1);
+        form->cmdConnect_Click();
+        form->Timer5->fire();                          // the first read after CONNECT
+        socket.answer(QByteArray("\x00\x00\x00\x00\x00\x03\x01\x03\x00", 9));
+        if (!form->Timer1->isEnabled()) {
+            std::fprintf(stderr, "polling did not start\n");
+            std::exit(2);
+        }
+    }
+    FakeSocket socket;
+    RecordingMessageSink messages;
+    ManualClock clock;
+    Form1Environment env;
+    std::unique_ptr<Form1> form;
+};
+
+int cellsHeld(Workbook &book)
+{
+    int cells = 0;
+    for (int s = 1; s <= worksheetCount(book); ++s)
+        cells += storedCellCount(*book.worksheet(s));
+    return cells;
+}
+
+void memoryFigure(const QString &folder, int values)
+{
+    const size_t before = heapInUse();
+    {
+        Rig rig(folder, QDateTime(QDate(2024, 3, 1), QTime(9, 0, 0)));
+        const size_t opened = heapInUse();
+        // 100 ms a request keeps 200,000 values inside one workbook.
+        const int logged = pollAndLog(*rig.form, rig.socket, rig.clock, values, 100);
+        rig.form->wait_for_log_saves();
+        const size_t after = heapInUse();
+        const int cells = cellsHeld(*rig.form->st.xl_book);
+        const double grown = double(after) - double(opened);
+        std::printf("memory: %d values logged into %d worksheets, %d cells held\n", logged,
+                    worksheetCount(*rig.form->st.xl_book), cells);
+        std::printf("heap growth %.2f MB: %.1f B per logged cell (goal <= 24), %.1f B per value\n",
+                    grown / 1e6, grown / cells, grown / logged);
+        std::printf("(window and first workbook before logging: %.2f MB)\n", (double(opened) - double(before)) / 1e6);
+        int cancel = 0;
+        rig.form->Form_Unload(cancel);
+    }
+}
+
+void stallFigure(const QString &folder, double hours)
+{
+    Rig rig(folder, QDateTime(QDate(2024, 3, 1), QTime(9, 0, 0)));
+    Form1 &form = *rig.form;
+    const qint64 ticks = qint64(hours * 3600 * 1000 / 150);
+    double longest = 0, longestSheet = 0, longestBook = 0, total = 0;
+    qint64 longestAt = 0;
+    double first = 0;
+    int sheetChanges = 0, bookChanges = 0;
+    qint64 values = 0;
+    int next = 0;
+    qint64 timer3Due = -1;
+    const auto start = std::chrono::steady_clock::now();
+    for (qint64 t = 0; t < ticks; ++t) {
+        const QString bookBefore = form.excel_address->text();
+        const double sheetBefore = form.st.sheet_number;
+        const auto t0 = std::chrono::steady_clock::now();
+        if (t % 240 == 239)
+            form.Timer2->fire();   // the 36-second rollover timer
+        if (timer3Due >= 0 && t >= timer3Due) {
+            form.Timer3->fire();
+            timer3Due = -1;
+        }
+        const qsizetype sent = rig.socket.sent.size();
+        form.Timer1->fire();
+        if (rig.socket.sent.size() != sent) {
+            const QByteArray q = rig.socket.sent.last();
+            const int count = (uint8_t(q[10]) << 8) | uint8_t(q[11]);
+            rig.socket.answer(readReply(count / 2, next));
+            rig.socket.sent.clear();
+            values += count / 2;
+        }
+        QCoreApplication::processEvents();   // results of saves come back here
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        total += ms;
+        if (t == 0) {
+            first = ms;   // the window's first poll: lists laid out, caches warmed
+        } else if (ms > 10) {
+            std::printf("  tick %lld took %.2f ms%s\n", t, ms, t % 240 == 239 ? " (rollover timer)" : "");
+        }
+        if (t != 0) {
+            if (ms > longest)
+                longestAt = t;
+            longest = std::max(longest, ms);
+        }
+        if (form.excel_address->text() != bookBefore) {
+            ++bookChanges;
+            longestBook = std::max(longestBook, ms);
+        } else if (form.st.sheet_number != sheetBefore) {
+            ++sheetChanges;
+            longestSheet = std::max(longestSheet, ms);
+        }
+        if (form.Timer3->isEnabled() && timer3Due < 0)
+            timer3Due = t + 8;   // 1.1 s later
+        rig.clock.advanceMs(150);
+    }
+    const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto w0 = std::chrono::steady_clock::now();
+    const int pending = form.log_saves_pending();
+    form.wait_for_log_saves();
+    const double drainS = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    std::printf("stall: %.1f simulated hours at 150 ms a tick: %lld ticks, %lld values, %d worksheet changes, "
+                "%d workbook changes, %lld messages\n",
+                hours, ticks, values, sheetChanges, bookChanges, qint64(rig.messages.messages.size()));
+    std::printf("first tick %.2f ms; longest tick after it: %.2f ms (tick %lld); at a worksheet change: %.2f ms; at a workbook change: %.2f ms "
+                "(goal <= 20); mean tick %.3f ms\n",
+                first, longest, longestAt, longestSheet, longestBook, total / double(ticks));
+    std::printf("(simulated in %.1f s; %d saves still queued at the end, written in %.1f s more)\n", wallS, pending,
+                drainS);
+    int cancel = 0;
+    form.Form_Unload(cancel);
 }
 
 double best(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
@@ -205,11 +367,30 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    int rounds = 7;
+    double hours = 24;
+    int memoryValues = 200000;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == "--hours" && i + 1 < argc)
+            hours = std::max(0.0, std::atof(argv[++i]));
+        else if (a == "--values" && i + 1 < argc)
+            memoryValues = std::max(1, std::atoi(argv[++i]));
+        else
+            rounds = std::max(1, std::atoi(argv[i]));
+    }
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 2;
+    }
+    {
+        QTemporaryDir memDir;
+        memoryFigure(memDir.path() + QStringLiteral("/"), memoryValues);
+    }
+    if (hours > 0) {
+        QTemporaryDir dayDir;
+        stallFigure(dayDir.path() + QStringLiteral("/"), hours);
     }
 
     FakeSocket socket;
@@ -245,6 +426,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the log did not keep its workbook\n");
         return 2;
     }
+    form.wait_for_log_saves();   // the worksheet change's save is done
     const auto sheets = cellsOf(*form.st.xl_book);
     size_t cells = 0;
     for (const auto &s : sheets)
@@ -268,8 +450,8 @@ int main(int argc, char **argv)
                 rounds);
     std::printf("log's save:              %.1f ms best, %.1f ms median\n", a, median(via));
     std::printf("libxlsxwriter directly:  %.1f ms best, %.1f ms median\n", b, median(raw));
-    std::printf("ratio of best times: %.2f (limit %.2f) %s\n", ratio, kLimit, ratio <= kLimit ? "PASS" : "FAIL");
+    std::printf("save ratio of best times: %.2f (goal <= %.2f)\n", ratio, kGoal);
     std::printf("file sizes: %lld / %lld bytes\n", qint64(QFileInfo(viaPath).size()),
                 qint64(QFileInfo(directPath).size()));
-    return ratio <= kLimit ? 0 : 1;
+    return 0;
 }

@@ -1,0 +1,279 @@
+// What polling costs, and how soon the tool shows its first dialog.
+//
+// Polling: the real main window, offscreen, with the real socket, polls the
+// 3x page of type code 280 at its own timer ticks against the test meter
+// (run as a child process, so that its work is not counted here), with the
+// data log on, for --seconds (default 60). Prints the process's CPU time
+// over the wall time, in windows of --window seconds (default 60, the
+// median is the figure), and the requests sent per second.
+//
+// Start-up: the tool's own start-up (runTool) and the bare dialog program
+// built beside this one are started --starts times each (default 5),
+// alternately; each prints "painted" once its dialog has been painted. The
+// time from the start of the process to that line is taken; the ratio of
+// the medians is the figure.
+//
+// Usage: poll_bench [--seconds N] [--window N] [--starts N] [--no-poll] [--no-startup]
+// A benchmark: prints figures and ratios, checks no timing.
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "app/startup.h"
+#include "platform/clock.h"
+#include "platform/message_sink.h"
+#include "platform/socket_control.h"
+#include "platform/spreadsheet.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+class CountingSocket : public QtSocketControl
+{
+public:
+    bool send(const QByteArray &bytes) override
+    {
+        ++sent;
+        return QtSocketControl::send(bytes);
+    }
+    qint64 sent = 0;
+};
+
+// Messages a benchmark must not stop for.
+class PrintingSink : public MessageSink
+{
+public:
+    void show(const QString &title, const QString &text) override
+    {
+        std::fprintf(stderr, "[%s] %s\n", qPrintable(title), qPrintable(text));
+    }
+};
+
+int freePort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+void runFor(double seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int pollBench(double seconds, double window)
+{
+    const QString meterPath = QCoreApplication::applicationDirPath() + QStringLiteral("/test_meter");
+    if (!QFileInfo::exists(meterPath)) {
+        std::fprintf(stderr, "no test meter at %s\n", qPrintable(meterPath));
+        return 2;
+    }
+    const int port = freePort();
+    QProcess meter;
+    meter.setProgram(meterPath);
+    meter.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--type"),
+                        QStringLiteral("280"), QStringLiteral("--quiet")});
+    meter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    meter.start();
+    if (!meter.waitForStarted()) {
+        std::fprintf(stderr, "the test meter did not start\n");
+        return 2;
+    }
+    // Until it listens.
+    for (int i = 0; i < 200; ++i) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+        if (probe.waitForConnected(50))
+            break;
+        QThread::msleep(10);
+    }
+
+    QTemporaryDir dir;
+    CountingSocket socket;
+    PrintingSink messages;
+    SystemClock clock;
+    Form1Environment env;
+    env.socket = &socket;
+    env.messages = &messages;
+    env.clock = &clock;
+    env.screen = QSize(1280, 800);
+    env.spreadsheet = &createXlsxSpreadsheetApp;
+    env.logFolder = dir.path() + QStringLiteral("/");
+    Form1 form(env);
+    form.Form_Load();
+    form.form7()->Combo22->setCurrentIndex(1);   // type code 280
+    form.form7()->Command1_Click();
+    form.txtHost->setText(QStringLiteral("127.0.0.1"));
+    form.txtPort->setText(QString::number(port));
+    form.selectTab(1);
+    form.cmdConnect_Click();
+    runFor(2);   // connected, first read answered, polling under way
+    if (!form.log_workbook_open() || socket.sent < 3) {
+        std::fprintf(stderr, "polling with the log did not start (%lld requests)\n", socket.sent);
+        return 2;
+    }
+
+    {
+        int n = 0;
+        for (VbTimer *t : {form.Timer1, form.Timer2, form.Timer3, form.Timer4, form.Timer5, form.Timer6, form.Timer7}) {
+            ++n;
+            if (t->isEnabled())
+                std::printf("  Timer%d on, every %d ms\n", n, t->interval());
+        }
+    }
+    std::vector<double> ratios;
+    const qint64 sentBefore = socket.sent;
+    QElapsedTimer all;
+    all.start();
+    for (double done = 0; done < seconds - 1e-9;) {
+        const double span = std::min(window, seconds - done);
+        const double cpu0 = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        runFor(span);
+        const double w = wall.nsecsElapsed() / 1e9;
+        const double c = cpuSeconds() - cpu0;
+        ratios.push_back(c / w);
+        std::printf("  window %.0f s: CPU %.3f s over %.3f s wall = %.3f %%\n", span, c, w, 100 * c / w);
+        done += span;
+    }
+    const double wallAll = all.nsecsElapsed() / 1e9;
+    const double rate = double(socket.sent - sentBefore) / wallAll;
+    std::printf("polling 3x page, type code 280, data log on, %.0f s against the test meter\n", wallAll);
+    std::printf("CPU time / wall time: %.3f %% (median of %zu windows; goal <= 0.5 %%)\n", 100 * median(ratios),
+                ratios.size());
+    std::printf("requests per second: %.2f; workbook: %s\n", rate, qPrintable(form.excel_address->text()));
+    form.cmdConnect_Click();   // DISCONNECT
+    int cancel = 0;
+    form.Form_Unload(cancel);
+    meter.terminate();
+    meter.waitForFinished(3000);
+    return 0;
+}
+
+// Milliseconds from the start of program until it prints "painted".
+double timeToPaint(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    QByteArray out;
+    while (!out.contains("painted")) {
+        if (!p.waitForReadyRead(10000))
+            break;
+        out += p.readAllStandardOutput();
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    p.waitForFinished(3000);
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return out.contains("painted") ? ms : -1;
+}
+
+int startupBench(int starts)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bare_dialog");
+    std::vector<double> tool, plain;
+    timeToPaint(self, {QStringLiteral("--startup-child")});   // warm the caches
+    timeToPaint(bare, {});
+    for (int i = 0; i < starts; ++i) {
+        tool.push_back(timeToPaint(self, {QStringLiteral("--startup-child")}));
+        plain.push_back(timeToPaint(bare, {}));
+        std::printf("  start %d: tool %.1f ms, bare dialog %.1f ms\n", i + 1, tool.back(), plain.back());
+    }
+    const double a = median(tool);
+    const double b = median(plain);
+    std::printf("start-up to the painted model dialog: %.1f ms; bare dialog program: %.1f ms (medians of %d)\n", a,
+                b, starts);
+    std::printf("start-up ratio: %.2f x (goal <= 1.2 x)\n", a / b);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bool child = false;
+    for (int i = 1; i < argc; ++i)
+        child = child || std::strcmp(argv[i], "--startup-child") == 0;
+    if (child) {
+        // The tool's start-up as the tool runs it, up to the painted dialog.
+        QApplication app(argc, argv);
+        return runTool(app, [] {
+            std::printf("painted\n");
+            std::fflush(stdout);
+            _exit(0);
+        });
+    }
+
+    QApplication app(argc, argv);
+    double seconds = 60;
+    double window = 60;
+    int starts = 5;
+    bool poll = true;
+    bool startup = true;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        const auto value = [&] { return i + 1 < argc ? std::atof(argv[++i]) : 0.0; };
+        if (a == "--seconds")
+            seconds = std::max(1.0, value());
+        else if (a == "--window")
+            window = std::max(1.0, value());
+        else if (a == "--starts")
+            starts = std::max(1, int(value()));
+        else if (a == "--no-poll")
+            poll = false;
+        else if (a == "--no-startup")
+            startup = false;
+    }
+    int rc = 0;
+    if (startup)
+        rc = startupBench(starts);
+    if (poll && rc == 0)
+        rc = pollBench(seconds, window);
+    return rc;
+}
