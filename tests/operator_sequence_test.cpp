@@ -38,6 +38,8 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <atomic>
 #include <numeric>
 #include <random>
 #include <set>
@@ -53,18 +55,48 @@ namespace {
 // workbook must never be replaced by another one.
 struct SaveTracker
 {
+    // Saves run on the log's worker thread.
+    std::mutex m;
     std::map<QString, int> owner;   // path -> workbook number
     std::vector<std::string> faults;
-    int books = 0;
+    std::atomic<int> books = 0;
 
     void saved(int book, const QString &path)
     {
+        std::lock_guard lock(m);
         const auto it = owner.find(path);
         if (it != owner.end() && it->second != book)
             faults.push_back("log " + path.toStdString() + " of workbook " + std::to_string(it->second) +
                              " was replaced by workbook " + std::to_string(book));
         owner[path] = book;
     }
+    void reset()
+    {
+        std::lock_guard lock(m);
+        owner.clear();
+        faults.clear();
+        books = 0;
+    }
+};
+
+// A frozen copy remembers which workbook it came from.
+class TrackedFrozenBook : public FrozenWorkbook
+{
+public:
+    TrackedFrozenBook(std::shared_ptr<const FrozenWorkbook> inner, SaveTracker *tracker, int id)
+        : inner_(std::move(inner)), tracker_(tracker), id_(id) {}
+    bool saveAs(const QString &path, QString *error) const override
+    {
+        const bool ok = inner_->saveAs(path, error);
+        if (ok)
+            tracker_->saved(id_, path);
+        return ok;
+    }
+
+private:
+    std::shared_ptr<const FrozenWorkbook> inner_;
+    SaveTracker *tracker_;
+    int id_;
 };
 
 class TrackedBook : public Workbook
@@ -74,12 +106,11 @@ public:
         : inner_(std::move(inner)), tracker_(tracker), id_(++tracker->books) {}
     std::shared_ptr<Worksheet> worksheet(int index) override { return inner_->worksheet(index); }
     std::shared_ptr<Worksheet> addWorksheet() override { return inner_->addWorksheet(); }
-    bool saveAs(const QString &path, QString *error) override
+    bool saveAs(const QString &path, QString *error) override { return freeze()->saveAs(path, error); }
+    std::shared_ptr<const FrozenWorkbook> freeze() override
     {
-        const bool ok = inner_->saveAs(path, error);
-        if (ok)
-            tracker_->saved(id_, path);
-        return ok;
+        auto frozen = inner_->freeze();
+        return frozen ? std::make_shared<TrackedFrozenBook>(std::move(frozen), tracker_, id_) : nullptr;
     }
 
 private:
@@ -490,6 +521,8 @@ protected:
 
     void checkSavedLogs()
     {
+        form->wait_for_log_saves();
+        std::lock_guard lock(saves.m);
         for (const std::string &f : saves.faults)
             fail(f);
         for (const auto &[path, book] : saves.owner)
@@ -871,7 +904,10 @@ protected:
         covered["requests"] = int(requests.size());
         covered["socket closes"] = socket.closes;
         covered["socket connects"] = int(socket.connects.size());
-        covered["saved logs"] = int(saves.owner.size());
+        {
+            std::lock_guard lock(saves.m);
+            covered["saved logs"] = int(saves.owner.size());
+        }
         covered["message boxes"] = int(messages.messages.size());
         std::ostringstream s;
         for (const auto &[what, count] : covered)
@@ -940,7 +976,7 @@ TEST_F(OperatorSequence, DISABLED_Seeds)
     for (unsigned seed = first; seed <= last; ++seed) {
         form.reset();
         failure.clear();
-        saves = SaveTracker();
+        saves.reset();
         requests.clear();
         covered.clear();
         socket.wire.clear();

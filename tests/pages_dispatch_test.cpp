@@ -101,6 +101,7 @@ TEST_F(PagesDispatch, TheSearchPageEmptiesTheHostBoxAndClosesAnOpenLog)
     EXPECT_EQ(form->txtHost->text(), "");
     EXPECT_EQ(form->cmdConnect->text(), "CONNECT");
     EXPECT_FALSE(form->excel_address->isReadOnly());
+    form->wait_for_log_saves();
     ASSERT_TRUE(QFile::exists(location));
     const QJsonObject sheet = sheetOf(location);
     bool terminated = false;

@@ -108,8 +108,14 @@ public:
         return sheets_.back();
     }
     bool saveAs(const QString &, QString *) override { return true; }
+    std::shared_ptr<const FrozenWorkbook> freeze() override { return std::make_shared<NothingToSave>(); }
 
 private:
+    // The log's saves go nowhere: only what the window shows is checked.
+    struct NothingToSave : FrozenWorkbook
+    {
+        bool saveAs(const QString &, QString *) const override { return true; }
+    };
     std::vector<std::shared_ptr<Worksheet>> sheets_;
 };
 
