@@ -42,6 +42,22 @@ protected:
 
     Form1State &st() { return form->st; }
 
+    // A fresh window and a fresh fake socket, for tests that loop over cases.
+    virtual void restart()
+    {
+        form.reset();
+        socket.close();
+        socket.setProtocol(SocketControl::Protocol::Tcp);
+        socket.sent.clear();
+        socket.transactions.clear();
+        socket.wire.clear();
+        socket.datagrams.clear();
+        socket.connects.clear();
+        socket.failSends = false;
+        messages.messages.clear();
+        SetUp();
+    }
+
     FakeSocket socket;
     RecordingMessageSink messages;
     ManualClock clock{QDateTime(QDate(2024, 3, 1), QTime(9, 0, 0))};

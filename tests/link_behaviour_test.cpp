@@ -28,23 +28,6 @@ QByteArray announcement(std::array<uint8_t, 4> ip, const std::string &name)
 class LinkBehaviour : public LogFixture
 {
 protected:
-    // A fresh window and a fresh fake socket, for tests that loop over cases.
-    void restart()
-    {
-        form.reset();
-        socket.close();
-        socket.setProtocol(SocketControl::Protocol::Tcp);
-        socket.sent.clear();
-        socket.transactions.clear();
-        socket.wire.clear();
-        socket.datagrams.clear();
-        socket.connects.clear();
-        socket.failSends = false;
-        messages.messages.clear();
-        nextValue = 1;
-        SetUp();
-    }
-
     // The texts of column A of the open log sheet, rows 1 to log_row.
     QStringList logColumnA()
     {

@@ -233,6 +233,12 @@ protected:
         ASSERT_EQ(cancel, 0);
     }
 
+    void restart() override
+    {
+        nextValue = 1;
+        Form1Fixture::restart();
+    }
+
     int nextValue = 1;
 };
 

@@ -180,20 +180,6 @@ QByteArray echoOf(uint16_t start, uint16_t count)
 class NetModule : public Form1Fixture
 {
 protected:
-    // A fresh window and a fresh fake socket, for tests that loop over cases.
-    void restart()
-    {
-        form.reset();
-        socket.close();
-        socket.setProtocol(SocketControl::Protocol::Tcp);
-        socket.sent.clear();
-        socket.datagrams.clear();
-        socket.connects.clear();
-        socket.failSends = false;
-        messages.messages.clear();
-        SetUp();
-    }
-
     // VQ 450 (or VQ 410) chosen, a search that lists one module, the module
     // chosen and its block read back.
     void chooseModule(int modelPosition = 1)

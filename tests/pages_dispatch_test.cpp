@@ -18,23 +18,6 @@ using namespace logtest;
 class PagesDispatch : public LogFixture
 {
 protected:
-    // A fresh window and a fresh fake socket, for tests that loop over cases.
-    void restart()
-    {
-        form.reset();
-        socket.close();
-        socket.setProtocol(SocketControl::Protocol::Tcp);
-        socket.sent.clear();
-        socket.transactions.clear();
-        socket.wire.clear();
-        socket.datagrams.clear();
-        socket.connects.clear();
-        socket.failSends = false;
-        messages.messages.clear();
-        nextValue = 1;
-        SetUp();
-    }
-
     // A type code the model dialog doesn't offer, set before the first
     // dispatch that builds the pages.
     void useTypeCode(int typeCode)

@@ -255,17 +255,6 @@ protected:
         socket.answer(readReply(registers));
     }
 
-    // A fresh window, as at program start.
-    void restart()
-    {
-        form.reset();
-        socket.close();
-        socket.sent.clear();
-        socket.connects.clear();
-        messages.messages.clear();
-        SetUp();
-    }
-
     QComboBox *parameters(int k) { return form->slotParameterList(k); }
     QComboBox *types(int k) { return form->slotTypeList(k); }
 
