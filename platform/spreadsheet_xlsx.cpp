@@ -8,6 +8,8 @@
 
 #include <xlsxwriter.h>
 
+#include <dlfcn.h>
+
 #ifdef Q_OS_UNIX
 #include <sys/statvfs.h>
 #endif
@@ -20,9 +22,59 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+// libxlsxwriter (and the zip and crypto libraries it brings) is loaded at
+// the first save, not at start-up: the model dialog does not wait for it.
+struct XlsxApi
+{
+    decltype(&::workbook_add_format) workbook_add_format = nullptr;
+    decltype(&::format_set_num_format) format_set_num_format = nullptr;
+    decltype(&::format_set_bold) format_set_bold = nullptr;
+    decltype(&::format_set_font_size) format_set_font_size = nullptr;
+    decltype(&::workbook_new_opt) workbook_new_opt = nullptr;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
+    decltype(&::workbook_close) workbook_close = nullptr;
+    decltype(&::lxw_strerror) lxw_strerror = nullptr;
+    decltype(&::worksheet_write_blank) worksheet_write_blank = nullptr;
+    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+    decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
+    QString error; // why the library could not be used; empty when loaded
+};
+
+const XlsxApi &xlsx()
+{
+    static const XlsxApi api = [] {
+        XlsxApi a;
+        void *lib = dlopen(METERLINK_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            a.error = QString::fromLocal8Bit(dlerror());
+            return a;
+        }
+        const auto take = [&](auto &fn, const char *name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn && a.error.isEmpty())
+                a.error = QStringLiteral("%1 lacks %2").arg(QString::fromLatin1(METERLINK_XLSXWRITER_SONAME),
+                                                            QString::fromLatin1(name));
+        };
+        take(a.workbook_add_format, "workbook_add_format");
+        take(a.format_set_num_format, "format_set_num_format");
+        take(a.format_set_bold, "format_set_bold");
+        take(a.format_set_font_size, "format_set_font_size");
+        take(a.workbook_new_opt, "workbook_new_opt");
+        take(a.workbook_add_worksheet, "workbook_add_worksheet");
+        take(a.workbook_close, "workbook_close");
+        take(a.lxw_strerror, "lxw_strerror");
+        take(a.worksheet_write_blank, "worksheet_write_blank");
+        take(a.worksheet_write_string, "worksheet_write_string");
+        take(a.worksheet_write_number, "worksheet_write_number");
+        return a;
+    }();
+    return api;
+}
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
@@ -360,16 +412,16 @@ public:
         auto it = formats_.find(key);
         if (it == formats_.end()) {
             const Kind kind = c.kind();
-            lxw_format *f = workbook_add_format(wb_);
+            lxw_format *f = xlsx().workbook_add_format(wb_);
             if (f) {
                 if (kind == Kind::Date)
-                    format_set_num_format(f, kDateFormat);
+                    xlsx().format_set_num_format(f, kDateFormat);
                 else if (kind == Kind::Time)
-                    format_set_num_format(f, kTimeFormat);
+                    xlsx().format_set_num_format(f, kTimeFormat);
                 if (c.bold())
-                    format_set_bold(f);
+                    xlsx().format_set_bold(f);
                 if (c.fontSize())
-                    format_set_font_size(f, c.fontSize());
+                    xlsx().format_set_font_size(f, c.fontSize());
             }
             it = formats_.emplace(key, f).first;
         }
@@ -458,12 +510,16 @@ private:
 
     bool writeWorkbook(const QString &file, const QString &targetPath, QString *reason) const
     {
+        if (!xlsx().error.isEmpty()) {
+            *reason = QStringLiteral("Cannot save %1: %2.").arg(targetPath, xlsx().error);
+            return false;
+        }
         lxw_workbook_options options{};
         options.constant_memory = kConstantMemory ? LXW_TRUE : LXW_FALSE;
         options.tmpdir = nullptr;
         options.use_zip64 = LXW_FALSE;
         const QByteArray fileName = QFile::encodeName(file);
-        lxw_workbook *wb = workbook_new_opt(fileName.constData(), &options);
+        lxw_workbook *wb = xlsx().workbook_new_opt(fileName.constData(), &options);
         if (!wb) {
             *reason = QStringLiteral("Cannot save %1: out of memory.").arg(targetPath);
             return false;
@@ -473,7 +529,7 @@ private:
         int sheetErrno = 0;
         for (size_t i = 0; i < sheets_.size() && ok; ++i) {
             const QByteArray name = "Sheet" + QByteArray::number(qulonglong(i + 1));
-            lxw_worksheet *ws = workbook_add_worksheet(wb, name.constData());
+            lxw_worksheet *ws = xlsx().workbook_add_worksheet(wb, name.constData());
             if (!ws) {
                 ok = false;
                 break;
@@ -485,7 +541,7 @@ private:
         // The zip container reports a failed write as its own error code;
         // the reason is the one the system gave for the write.
         errno = 0;
-        const lxw_error closed = workbook_close(wb); // frees wb in every case
+        const lxw_error closed = xlsx().workbook_close(wb); // frees wb in every case
         const int closeErrno = errno;
         if (!ok) {
             *reason = sheetErrno ? QStringLiteral("Cannot save %1: %2.").arg(targetPath, systemReason(sheetErrno))
@@ -500,7 +556,7 @@ private:
                                    || closed == LXW_ERROR_CREATING_TMPFILE;
             const int err = fileError ? (closeErrno ? closeErrno : noRoomErrno(file)) : 0;
             *reason = QStringLiteral("Cannot save %1: %2.")
-                          .arg(targetPath, err ? systemReason(err) : QString::fromUtf8(lxw_strerror(closed)));
+                          .arg(targetPath, err ? systemReason(err) : QString::fromUtf8(xlsx().lxw_strerror(closed)));
             return false;
         }
         return true;
@@ -538,19 +594,19 @@ private:
                 case Kind::Text: {
                     const QByteArray &utf8 = texts[c.textId()].utf8;
                     if (utf8.isEmpty())
-                        e = f ? worksheet_write_blank(ws, r, col, f) : LXW_NO_ERROR;
+                        e = f ? xlsx().worksheet_write_blank(ws, r, col, f) : LXW_NO_ERROR;
                     else
-                        e = worksheet_write_string(ws, r, col, utf8.constData(), f);
+                        e = xlsx().worksheet_write_string(ws, r, col, utf8.constData(), f);
                     break;
                 }
                 case Kind::Number:
                 case Kind::Date:
                 case Kind::Time:
-                    e = worksheet_write_number(ws, r, col, c.number(), f);
+                    e = xlsx().worksheet_write_number(ws, r, col, c.number(), f);
                     break;
                 case Kind::Empty:
                     if (f)
-                        e = worksheet_write_blank(ws, r, col, f);
+                        e = xlsx().worksheet_write_blank(ws, r, col, f);
                     break;
                 }
                 if (e == LXW_ERROR_MEMORY_MALLOC_FAILED || e == LXW_ERROR_CREATING_TMPFILE)
