@@ -365,7 +365,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         const QChar c(*typed);
         const bool pass = (c >= u'0' && c <= u'9') || (watched == txtHost && c == u'.');
         if (!pass) {
-            showKeyFilterText(QStringLiteral("enter value in numeric only (0 to 9)"));
+            showStatusKeepingWatchdog(QStringLiteral("enter value in numeric only (0 to 9)"));
             return true;
         }
     }

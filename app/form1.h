@@ -95,8 +95,9 @@ public:
     void txtHost_Change();
     void txtPort_Change();
     void transaction_Change();
-    // A key filter's text in the settings page's status box.
-    void showKeyFilterText(const QString &text);
+    // A text that is no reply's in the settings page's status box (a key
+    // filter's word, a clearing): the reply watchdog keeps running.
+    void showStatusKeepingWatchdog(const QString &text);
     // Connects the TCP socket to the host and port in the boxes when they
     // are usable (a checked IPv4 address and a port from 1 to 65535).
     bool connectToHostBoxes();

@@ -66,7 +66,6 @@ private:
     std::deque<std::shared_ptr<Job>> jobs_;   // in order; finished ones first
     size_t next_ = 0;                         // first job not started
     bool ending_ = false;
-    bool delivering_ = false;
     std::unique_ptr<QObject> receiver_;       // results are posted to it
     std::thread worker_;
 };

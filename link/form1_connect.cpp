@@ -150,9 +150,7 @@ void Form1::txtHost_Change()
     enter_4x_value->setText(QString());
     // The line closed below loses a request still out; only its watchdog
     // ends the wait for it, so clearing the status leaves that running.
-    statusKeepsWatchdog_ = true;
-    transaction->setText(QString());
-    statusKeepsWatchdog_ = false;
+    showStatusKeepingWatchdog(QString());
     ipaddress_check_for_3x->hide();
     const bool empty = txtHost->text().isEmpty();
     if (!empty && st.connection_established) {
@@ -197,10 +195,11 @@ void Form1::transaction_Change()
         Timer4->setEnabled(false);
 }
 
-void Form1::showKeyFilterText(const QString &text)
+void Form1::showStatusKeepingWatchdog(const QString &text)
 {
-    // What a key filter says about a key leaves the watchdog of a request
-    // still awaited running; only the texts of replies end it.
+    // A text that is no reply's (a key filter's word, the host edit's
+    // clearing) leaves the watchdog of a request still awaited running;
+    // only the texts of replies end it.
     statusKeepsWatchdog_ = true;
     transaction->setText(text);
     statusKeepsWatchdog_ = false;

@@ -108,12 +108,12 @@ bool Form1::check_network_parameter() const
 void Form1::network_box_KeyPress(QLineEdit *, int &KeyAscii)
 {
     if (KeyAscii >= '0' && KeyAscii <= '9') {
-        showKeyFilterText(QString());
+        showStatusKeepingWatchdog(QString());
     } else if (KeyAscii == 8) {
         // accepted as it is
     } else {
         KeyAscii = 0;
-        showKeyFilterText(text(netmodule::kNumericOnlyText));
+        showStatusKeepingWatchdog(text(netmodule::kNumericOnlyText));
         messages().show(text(netmodule::kNetworkTitle), text(netmodule::kNumericOnlyText));
     }
 }

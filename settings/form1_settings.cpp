@@ -101,12 +101,12 @@ void Form1::enter_4x_value_KeyPress(int &KeyAscii)
     if (!st.write_4x_data)
         return;
     if (KeyAscii >= '0' && KeyAscii <= '9') {
-        showKeyFilterText(QString());
+        showStatusKeepingWatchdog(QString());
     } else if (KeyAscii == 8 || KeyAscii == '.') {
         // accepted as it is
     } else {
         KeyAscii = 0;
-        showKeyFilterText(QString::fromLatin1(settings::kNumericOnlyText));
+        showStatusKeepingWatchdog(QString::fromLatin1(settings::kNumericOnlyText));
     }
 }
 
