@@ -156,6 +156,21 @@ protected:
             form->wait_for_log_saves();
     }
 
+    // Shuts the tool down while the gate holds a save; another thread lets
+    // the save go as the shutdown begins.
+    void closeToolWhileASaveIsHeld()
+    {
+        std::atomic<bool> closing = false;
+        std::thread releaser([&] {
+            while (!closing)
+                std::this_thread::yield();
+            gate.release();
+        });
+        closing = true;
+        closeTool();
+        releaser.join();
+    }
+
     SaveGate gate;
 };
 
@@ -210,15 +225,7 @@ TEST_F(DataLogSaves, AShutdownDuringASaveLeavesBothWorkbooksComplete)
     ASSERT_NE(first, second);
     gate.waitStarted(1);   // the first workbook's save is under way
 
-    std::atomic<bool> closing = false;
-    std::thread releaser([&] {
-        while (!closing)
-            std::this_thread::yield();
-        gate.release();
-    });
-    closing = true;
-    closeTool();   // waits for the save in progress, then saves the open one
-    releaser.join();
+    closeToolWhileASaveIsHeld();   // waits for the save in progress, then saves the open one
 
     EXPECT_EQ(QStringList(gate.files.begin(), gate.files.end()),
               (QStringList{QFileInfo(first).fileName(), QFileInfo(second).fileName()}));
@@ -312,15 +319,7 @@ TEST_F(DataLogSaves, ASaveFailingDuringShutdownStillFallsBack)
     gate.waitStarted(1);
     clock.set(QDateTime(QDate(2024, 3, 1), QTime(9, 40)));
 
-    std::atomic<bool> closing = false;
-    std::thread releaser([&] {
-        while (!closing)
-            std::this_thread::yield();
-        gate.release();
-    });
-    closing = true;
-    closeTool();
-    releaser.join();
+    closeToolWhileASaveIsHeld();
 
     const QString fallback = logPath("03.01.2024_09.40.00.xlsx");
     EXPECT_TRUE(QFileInfo::exists(fallback));
