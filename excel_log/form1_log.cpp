@@ -402,7 +402,6 @@ void Form1::log_to_excel()
     QTreeWidget *list = logList(page->listView);
     const auto nameCell = [&] { return cellText(list, st.display_row, st.display_column - 1); };
     const auto isFirst = [&] { return nameCell() == QLatin1String(page->firstMarker); };
-    const auto isLast = [&] { return page->lastMarker && nameCell() == QLatin1String(page->lastMarker); };
 
     // Thirty minutes after the period began (exactly 30 minute boundaries).
     if (st.log_start_time.isValid()) {
@@ -426,7 +425,11 @@ void Form1::log_to_excel()
     }
 
     Worksheet &sheet = *st.xl_sheet;
-    if (isFirst()) {
+    // The row's name, read once: nothing below moves the row before the
+    // value is written (the time-out rows read their own).
+    const QString name = nameCell();
+    const bool first = name == QLatin1String(page->firstMarker);
+    if (first) {
         writeHeaderBlock(sheet, st.log_row, txtHost->text(), txtPort->text(), st.query_number);
         writeColumnTitleRow(sheet, st.log_row);
         st.query_number = int16_t(st.query_number + 1);
@@ -434,9 +437,9 @@ void Form1::log_to_excel()
 
     const auto writeValueRow = [&] {
         st.log_row += 1;
-        sheet.setText(cellAddress('A', st.log_row), nameCell());
+        sheet.setText(cellAddress('A', st.log_row), name);
         writeValueText(sheet, cellAddress('B', st.log_row), cellText(list, st.display_row, st.display_column));
-        if (isFirst())
+        if (first)
             writeDateAndTime(sheet, st.log_row, log_now());
     };
 
@@ -454,7 +457,7 @@ void Form1::log_to_excel()
             if (st.display_row < page->lastRow)
                 st.display_row = uint8_t(st.display_row + 1);
         }
-    } else if (page->valueRows && isLast() && st.rotation_due) {
+    } else if (page->valueRows && page->lastMarker && name == QLatin1String(page->lastMarker) && st.rotation_due) {
         writeValueRow();
         value_log_hourly_change();
     } else if (page->valueRows) {

@@ -1,5 +1,7 @@
 #include "excel_log/log_rows.h"
 
+#include <charconv>
+
 #include <cmath>
 
 namespace excel_log {
@@ -38,7 +40,10 @@ void headerNumber(Worksheet &sheet, const QString &addr, double value)
 
 QString cellAddress(char column, double row)
 {
-    return QLatin1Char(column) + QString::number(qint64(row));
+    char buf[24];
+    buf[0] = column;
+    const auto end = std::to_chars(buf + 1, buf + sizeof buf, qint64(row)).ptr;
+    return QString::fromLatin1(buf, end - buf);
 }
 
 void writeStartBlock(Worksheet &sheet, double &row, const QDateTime &now)
@@ -104,16 +109,26 @@ void writeValueText(Worksheet &sheet, const QString &addr, const QString &text)
 {
     // Only texts made of digits, sign, point and exponent count as numbers,
     // so names like "inf" or "0x10" stay text.
-    bool plain = !text.isEmpty();
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'-' || u == u'+' || u == u'E' || u == u'e')) {
-            plain = false;
-            break;
-        }
+    // The texts the pages show are short; a longer one is read the slow way.
+    char latin1[40];
+    const qsizetype n = text.size();
+    bool plain = n > 0;
+    for (qsizetype i = 0; plain && i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        plain = (u >= u'0' && u <= u'9') || u == u'.' || u == u'-' || u == u'+' || u == u'E' || u == u'e';
+        if (i < qsizetype(sizeof latin1))
+            latin1[i] = char(u);
     }
     bool ok = false;
-    const double value = plain ? text.toDouble(&ok) : 0;
+    double value = 0;
+    if (plain && n <= qsizetype(sizeof latin1)) {
+        // from_chars reads what it takes exactly as toDouble does (correctly
+        // rounded, C locale); a sign, overflow or leftover goes to toDouble.
+        const auto res = std::from_chars(latin1, latin1 + n, value);
+        ok = res.ec == std::errc{} && res.ptr == latin1 + n;
+    }
+    if (plain && !ok)
+        value = text.toDouble(&ok);
     if (ok && std::isfinite(value))
         sheet.setNumber(addr, value);
     else

@@ -10,22 +10,31 @@ namespace wire {
 
 namespace {
 
-// printf-style "%.<digits>G" in the C locale, with "-0" mended to "0".
-// to_chars never consults the locale, so the decimal point is always ".".
+// printf-style "%.<digits>G" in the C locale into buf, with "-0" mended
+// to "0"; returns the length, 0 when the value is not finite. to_chars
+// never consults the locale, so the decimal point is always ".".
+template <typename T>
+int generalDigits(T value, int digits, char (&buf)[64])
+{
+    if (!std::isfinite(value))
+        return 0;
+    if (value == 0) {
+        buf[0] = '0';
+        return 1;
+    }
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    if (res.ec != std::errc{})
+        return 0;
+    std::replace(buf, res.ptr, 'e', 'E');
+    return int(res.ptr - buf);
+}
+
 template <typename T>
 QString generalText(T value, int digits)
 {
-    if (!std::isfinite(value))
-        return {};
-    if (value == 0)
-        return QStringLiteral("0");
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-    if (res.ec != std::errc{})
-        return {};
-    QString text = QString::fromLatin1(buf, res.ptr - buf);
-    text.replace(QLatin1Char('e'), QLatin1Char('E'));
-    return text;
+    const int n = generalDigits(value, digits, buf);
+    return n ? QString::fromLatin1(buf, n) : QString();
 }
 
 } // namespace
@@ -36,10 +45,12 @@ double IEEE32toDouble(uint8_t x1, uint8_t x2, uint8_t x3, uint8_t x4)
     const float single = std::bit_cast<float>(bits);
     if (!std::isfinite(single))
         return kNotANumber;
-    const QByteArray text = singleText(single).toLatin1();
+    // The single's seven significant digits, read back as a double.
+    char text[64];
+    const int n = generalDigits(single, 7, text);
     double value = 0;
-    const auto res = std::from_chars(text.constData(), text.constData() + text.size(), value);
-    if (res.ec != std::errc{} || res.ptr != text.constData() + text.size())
+    const auto res = std::from_chars(text, text + n, value);
+    if (res.ec != std::errc{} || res.ptr != text + n)
         return 0;
     return value == 0 ? 0.0 : value;
 }

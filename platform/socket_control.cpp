@@ -83,7 +83,11 @@ bool QtSocketControl::send(const QByteArray &bytes)
     const auto s = tcp_->state();
     if (s != QAbstractSocket::ConnectedState && s != QAbstractSocket::ConnectingState)
         return false;
-    return tcp_->write(bytes) == bytes.size();
+    // Handed to the system at once, rather than at the event loop's next
+    // turn when the socket reports it can be written.
+    const bool queued = tcp_->write(bytes) == bytes.size();
+    tcp_->flush();
+    return queued;
 }
 
 void QtSocketControl::ensureUdp()

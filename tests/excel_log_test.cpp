@@ -1,10 +1,14 @@
 // The data log: its tables, and a real main window logging while it polls,
 // with every saved workbook read back by openpyxl.
+#include "excel_log/log_rows.h"
 #include "excel_log/log_tables.h"
 #include "log_test_support.h"
 #include "pages/page_layout.h"
 
 #include <QTabWidget>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace logtest;
 using namespace excel_log;
@@ -98,6 +102,40 @@ TEST(LogTables, MinutesCountBoundariesNotSeconds)
     EXPECT_EQ(minuteBoundariesBetween(QDateTime(QDate(2024, 3, 1), QTime(23, 45)),
                                       QDateTime(QDate(2024, 3, 2), QTime(0, 15))),
               30);
+}
+
+TEST(LogTables, ValueCellsHoldTheNumberTheShownTextReadsAs)
+{
+    // What a value cell holds is what QString::toDouble makes of the text
+    // the page shows, or the text itself when that is no finite number.
+    const auto app = createXlsxSpreadsheetApp();
+    const auto sheet = app->addWorkbook()->worksheet(1);
+    const char *texts[] = {"230.1", "-0.5", "0", "1.5E+05", "6.02214E+23", "1E-310", "4.94065645841247E-324",
+                           "1.", ".5", "+5", "-.25", "00012", "1e", "1E+", "1E400", "-1E400", "-", ".", "E5",
+                           "--1", "1-2", "1.2.3", "123456789012345678901234567890",
+                           "0.000000000000000000000000000000000000000000123", "inf", "nan", " 5", "5 ", ""};
+    int row = 0;
+    for (const char *t : texts) {
+        const QString text = QString::fromLatin1(t);
+        const QString addr = excel_log::cellAddress('B', ++row);
+        excel_log::writeValueText(*sheet, addr, text);
+        const auto cell = inspectCell(*sheet, addr);
+        ASSERT_TRUE(cell);
+        bool ok = false;
+        const double expected = text.toDouble(&ok);
+        const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'E' || c == u'e';
+        });
+        if (plain && ok && std::isfinite(expected)) {
+            EXPECT_EQ(cell->kind, SheetCell::Kind::Number) << t;
+            EXPECT_EQ(cell->number, expected) << t;
+            EXPECT_EQ(std::signbit(cell->number), std::signbit(expected)) << t;
+        } else if (!text.isEmpty()) {
+            EXPECT_EQ(cell->kind, SheetCell::Kind::Text) << t;
+            EXPECT_EQ(cell->text, text) << t;
+        }
+    }
+    EXPECT_EQ(excel_log::cellAddress('A', 1048576), "A1048576");
 }
 
 // ---- Workbook and blocks -----------------------------------------------------

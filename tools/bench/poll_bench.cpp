@@ -5,7 +5,10 @@
 // (run as a child process, so that its work is not counted here), with the
 // data log on, for --seconds (default 60). Prints the process's CPU time
 // over the wall time, in windows of --window seconds (default 60, the
-// median is the figure), and the requests sent per second.
+// median is the figure), and the requests sent per second. Beside each
+// window a bare Qt program (this one, --bare-child) polls the same meter at
+// the same tick and reads the replies, doing nothing else: what any Qt
+// program polling at this rate costs on the machine at that moment.
 //
 // Start-up: the tool's own start-up (runTool) and the bare dialog program
 // built beside this one are started --starts times each (default 5),
@@ -32,10 +35,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -43,6 +48,8 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -84,6 +91,25 @@ public:
     }
 };
 
+// Counts paint events per widget, to see what a steady poll repaints.
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            auto *w = static_cast<QWidget *>(o);
+            QString key = QString::fromLatin1(o->metaObject()->className()) + QLatin1Char(' ') + o->objectName();
+            if (o->objectName().isEmpty() && w->parentWidget())
+                key += QStringLiteral(" in ") + w->parentWidget()->objectName() + QLatin1Char('/')
+                       + QString::fromLatin1(w->parentWidget()->metaObject()->className());
+            counts[key] += 1;
+        }
+        return false;
+    }
+    std::map<QString, int> counts;
+};
+
 int freePort()
 {
     QTcpServer s;
@@ -98,15 +124,97 @@ void runFor(double seconds)
     loop.exec();
 }
 
-int pollBench(double seconds, double window)
+// The least a Qt program must do to poll the same meter at the same tick:
+// a timer, one request out, its reply read, nothing shown or logged. Run as
+// a child beside each window of the tool, so that both see the same machine;
+// prints "ready" when polling, then its CPU time and wall time.
+int barePollChild(int port, double seconds)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (!socket.waitForConnected(3000))
+        return 2;
+    bool waiting = false;
+    quint16 transaction = 0;
+    qint64 replies = 0;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+        socket.readAll();
+        waiting = false;
+        ++replies;
+    });
+    QTimer tick;
+    tick.setInterval(150);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (waiting)
+            return;
+        ++transaction;
+        const char request[12] = {char(transaction >> 8), char(transaction), 0, 0, 0, 6, 1, 4, 0, 0, 0, 40};
+        socket.write(request, sizeof request);
+        waiting = true;
+    });
+    tick.start();
+    runFor(1);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    const qint64 replies0 = replies;
+    runFor(seconds);
+    std::printf("bare %.6f %.6f %lld\n", cpuSeconds() - cpu0, wall.nsecsElapsed() / 1e9,
+                static_cast<long long>(replies - replies0));
+    std::fflush(stdout);
+    return 0;
+}
+
+struct BareFigure
+{
+    double cpu = 0;
+    double wall = 0;
+    long long replies = 0;
+};
+
+class BareLoop
+{
+public:
+    bool start(int port, double seconds)
+    {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--bare-child"), QString::number(port), QString::number(seconds)});
+        while (!out_.contains("ready\n")) {
+            if (!process_.waitForReadyRead(5000))
+                return false;
+            out_ += process_.readAllStandardOutput();
+        }
+        return true;
+    }
+    std::optional<BareFigure> finish()
+    {
+        process_.waitForFinished(10000);
+        out_ += process_.readAllStandardOutput();
+        BareFigure f;
+        const int at = out_.indexOf("bare ");
+        if (at < 0 || std::sscanf(out_.constData() + at, "bare %lf %lf %lld", &f.cpu, &f.wall, &f.replies) != 3)
+            return std::nullopt;
+        return f;
+    }
+
+private:
+    QProcess process_;
+    QByteArray out_;
+};
+
+// A test meter of type code 280 as a child process; its port, 0 when it
+// did not start.
+int startMeter(QProcess &meter)
 {
     const QString meterPath = QCoreApplication::applicationDirPath() + QStringLiteral("/test_meter");
     if (!QFileInfo::exists(meterPath)) {
         std::fprintf(stderr, "no test meter at %s\n", qPrintable(meterPath));
-        return 2;
+        return 0;
     }
     const int port = freePort();
-    QProcess meter;
     meter.setProgram(meterPath);
     meter.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--type"),
                         QStringLiteral("280"), QStringLiteral("--quiet")});
@@ -114,7 +222,7 @@ int pollBench(double seconds, double window)
     meter.start();
     if (!meter.waitForStarted()) {
         std::fprintf(stderr, "the test meter did not start\n");
-        return 2;
+        return 0;
     }
     // Until it listens.
     for (int i = 0; i < 200; ++i) {
@@ -124,6 +232,17 @@ int pollBench(double seconds, double window)
             break;
         QThread::msleep(10);
     }
+    return port;
+}
+
+int pollBench(double seconds, double window)
+{
+    // One meter for the tool, one for the bare loop beside it.
+    QProcess meter, bareMeter;
+    const int port = startMeter(meter);
+    const int barePort = startMeter(bareMeter);
+    if (!port || !barePort)
+        return 2;
 
     QTemporaryDir dir;
     CountingSocket socket;
@@ -143,7 +262,8 @@ int pollBench(double seconds, double window)
     form.txtHost->setText(QStringLiteral("127.0.0.1"));
     form.txtPort->setText(QString::number(port));
     form.selectTab(1);
-    form.cmdConnect_Click();
+    // As the operator does: a click on CONNECT, which takes the focus.
+    QTest::mouseClick(form.cmdConnect, Qt::LeftButton);
     runFor(2);   // connected, first read answered, polling under way
     if (!form.log_workbook_open() || socket.sent < 3) {
         std::fprintf(stderr, "polling with the log did not start (%lld requests)\n", socket.sent);
@@ -158,12 +278,18 @@ int pollBench(double seconds, double window)
                 std::printf("  Timer%d on, every %d ms\n", n, t->interval());
         }
     }
-    std::vector<double> ratios;
+    PaintCounter paints;
+    const bool countPaints = qEnvironmentVariableIsSet("POLL_BENCH_PAINTS");
+    if (countPaints)
+        qApp->installEventFilter(&paints);
+    std::vector<double> ratios, bareRatios;
     const qint64 sentBefore = socket.sent;
     QElapsedTimer all;
     all.start();
     for (double done = 0; done < seconds - 1e-9;) {
         const double span = std::min(window, seconds - done);
+        BareLoop bare;
+        const bool bareRuns = bare.start(barePort, span);
         const double cpu0 = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
@@ -171,7 +297,14 @@ int pollBench(double seconds, double window)
         const double w = wall.nsecsElapsed() / 1e9;
         const double c = cpuSeconds() - cpu0;
         ratios.push_back(c / w);
-        std::printf("  window %.0f s: CPU %.3f s over %.3f s wall = %.3f %%\n", span, c, w, 100 * c / w);
+        std::printf("  window %.0f s: CPU %.3f s over %.3f s wall = %.3f %%", span, c, w, 100 * c / w);
+        const auto b = bareRuns ? bare.finish() : std::nullopt;
+        if (b && b->wall > 0) {
+            bareRatios.push_back(b->cpu / b->wall);
+            std::printf("; bare polling loop beside it: %.3f %% (%.2f replies/s)", 100 * b->cpu / b->wall,
+                        double(b->replies) / b->wall);
+        }
+        std::printf("\n");
         done += span;
     }
     const double wallAll = all.nsecsElapsed() / 1e9;
@@ -179,12 +312,20 @@ int pollBench(double seconds, double window)
     std::printf("polling 3x page, type code 280, data log on, %.0f s against the test meter\n", wallAll);
     std::printf("CPU time / wall time: %.3f %% (median of %zu windows; goal <= 0.5 %%)\n", 100 * median(ratios),
                 ratios.size());
+    if (!bareRatios.empty())
+        std::printf("bare Qt polling loop at the same tick, beside each window: %.3f %% (median); tool against it: "
+                    "%.2f x\n",
+                    100 * median(bareRatios), median(ratios) / median(bareRatios));
     std::printf("requests per second: %.2f; workbook: %s\n", rate, qPrintable(form.excel_address->text()));
+    for (const auto &[k, n] : paints.counts)
+        std::printf("  paints: %6d %s\n", n, qPrintable(k));
     form.cmdConnect_Click();   // DISCONNECT
     int cancel = 0;
     form.Form_Unload(cancel);
-    meter.terminate();
-    meter.waitForFinished(3000);
+    for (QProcess *m : {&meter, &bareMeter}) {
+        m->terminate();
+        m->waitForFinished(3000);
+    }
     return 0;
 }
 
@@ -240,6 +381,10 @@ int main(int argc, char **argv)
     bool child = false;
     for (int i = 1; i < argc; ++i)
         child = child || std::strcmp(argv[i], "--startup-child") == 0;
+    if (argc == 4 && std::strcmp(argv[1], "--bare-child") == 0) {
+        QApplication app(argc, argv);
+        return barePollChild(std::atoi(argv[2]), std::atof(argv[3]));
+    }
     if (child) {
         // The tool's start-up as the tool runs it, up to the painted dialog.
         QApplication app(argc, argv);
