@@ -170,7 +170,8 @@ void Form1::handleReply(const QByteArray &reply)
             report_modbus_exception();
         } else {
             ipaddress_check_for_3x->hide();
-            ipaddress_check_for_3x->setText(QString());
+            if (!ipaddress_check_for_3x->text().isEmpty())   // the usual case costs nothing
+                ipaddress_check_for_3x->setText(QString());
         }
         st.poll_reply_pending = false;
     }

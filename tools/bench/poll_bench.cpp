@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -46,7 +47,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <map>
 #include <optional>
@@ -124,6 +130,111 @@ void runFor(double seconds)
     loop.exec();
 }
 
+// A child process kept out of the event loop of the window under
+// measurement (a QProcess would add its pipes and process descriptor to
+// every poll the window's thread makes): spawned directly, its output read
+// only when asked for, blocking.
+class Child
+{
+public:
+    Child() = default;
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+    ~Child() { stop(); }
+
+    // stdout goes to a pipe when captured, else to /dev/null; stderr is ours.
+    bool start(const QString &program, const QStringList &args, bool captureOutput)
+    {
+        std::vector<QByteArray> argBytes{QFile::encodeName(program)};
+        for (const QString &a : args)
+            argBytes.push_back(a.toLocal8Bit());
+        std::vector<char *> argv;
+        for (QByteArray &a : argBytes)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        int fds[2] = {-1, -1};
+        if (captureOutput) {
+            if (::pipe2(fds, O_CLOEXEC) != 0)
+                return false;
+            posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        }
+        const int rc = posix_spawn(&pid_, argBytes.front().constData(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (captureOutput) {
+            ::close(fds[1]);
+            out_ = fds[0];
+        }
+        if (rc != 0)
+            pid_ = -1;
+        return rc == 0;
+    }
+
+    // Reads the child's output until it holds text or the child closes it.
+    bool readUntil(const char *text, int timeoutMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!output_.contains(text)) {
+            pollfd p{out_, POLLIN, 0};
+            const int left = int(timeoutMs - t.elapsed());
+            if (out_ < 0 || left <= 0 || ::poll(&p, 1, left) <= 0)
+                return false;
+            char buf[512];
+            const ssize_t n = ::read(out_, buf, sizeof buf);
+            if (n <= 0)
+                return output_.contains(text);
+            output_.append(buf, n);
+        }
+        return true;
+    }
+
+    // Reads until the child closes its output.
+    void readToEnd(int timeoutMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            pollfd p{out_, POLLIN, 0};
+            const int left = int(timeoutMs - t.elapsed());
+            if (out_ < 0 || left <= 0 || ::poll(&p, 1, left) <= 0)
+                return;
+            char buf[512];
+            const ssize_t n = ::read(out_, buf, sizeof buf);
+            if (n <= 0)
+                return;
+            output_.append(buf, n);
+        }
+    }
+
+    const QByteArray &output() const { return output_; }
+
+    void wait()
+    {
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+    void stop()
+    {
+        if (pid_ > 0)
+            ::kill(pid_, SIGTERM);
+        wait();
+        if (out_ >= 0)
+            ::close(out_);
+        out_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    QByteArray output_;
+};
+
 // The least a Qt program must do to poll the same meter at the same tick:
 // a timer, one request out, its reply read, nothing shown or logged. Run as
 // a child beside each window of the tool, so that both see the same machine;
@@ -179,35 +290,29 @@ class BareLoop
 public:
     bool start(int port, double seconds)
     {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--bare-child"), QString::number(port), QString::number(seconds)});
-        while (!out_.contains("ready\n")) {
-            if (!process_.waitForReadyRead(5000))
-                return false;
-            out_ += process_.readAllStandardOutput();
-        }
-        return true;
+        return child_.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--bare-child"), QString::number(port), QString::number(seconds)}, true)
+               && child_.readUntil("ready\n", 5000);
     }
     std::optional<BareFigure> finish()
     {
-        process_.waitForFinished(10000);
-        out_ += process_.readAllStandardOutput();
+        child_.readToEnd(10000);
+        child_.wait();
+        const QByteArray &out = child_.output();
         BareFigure f;
-        const int at = out_.indexOf("bare ");
-        if (at < 0 || std::sscanf(out_.constData() + at, "bare %lf %lf %lld", &f.cpu, &f.wall, &f.replies) != 3)
+        const int at = out.indexOf("bare ");
+        if (at < 0 || std::sscanf(out.constData() + at, "bare %lf %lf %lld", &f.cpu, &f.wall, &f.replies) != 3)
             return std::nullopt;
         return f;
     }
 
 private:
-    QProcess process_;
-    QByteArray out_;
+    Child child_;
 };
 
 // A test meter of type code 280 as a child process; its port, 0 when it
 // did not start.
-int startMeter(QProcess &meter)
+int startMeter(Child &meter)
 {
     const QString meterPath = QCoreApplication::applicationDirPath() + QStringLiteral("/test_meter");
     if (!QFileInfo::exists(meterPath)) {
@@ -215,12 +320,10 @@ int startMeter(QProcess &meter)
         return 0;
     }
     const int port = freePort();
-    meter.setProgram(meterPath);
-    meter.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--type"),
-                        QStringLiteral("280"), QStringLiteral("--quiet")});
-    meter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    meter.start();
-    if (!meter.waitForStarted()) {
+    if (!meter.start(meterPath,
+                     {QStringLiteral("--port"), QString::number(port), QStringLiteral("--type"), QStringLiteral("280"),
+                      QStringLiteral("--quiet")},
+                     false)) {
         std::fprintf(stderr, "the test meter did not start\n");
         return 0;
     }
@@ -238,7 +341,7 @@ int startMeter(QProcess &meter)
 int pollBench(double seconds, double window)
 {
     // One meter for the tool, one for the bare loop beside it.
-    QProcess meter, bareMeter;
+    Child meter, bareMeter;
     const int port = startMeter(meter);
     const int barePort = startMeter(bareMeter);
     if (!port || !barePort)
@@ -322,10 +425,8 @@ int pollBench(double seconds, double window)
     form.cmdConnect_Click();   // DISCONNECT
     int cancel = 0;
     form.Form_Unload(cancel);
-    for (QProcess *m : {&meter, &bareMeter}) {
-        m->terminate();
-        m->waitForFinished(3000);
-    }
+    meter.stop();
+    bareMeter.stop();
     return 0;
 }
 
