@@ -9,10 +9,24 @@ public:
     virtual QDateTime now() const = 0;
 };
 
+// The computer's clock in its local time. The clock is read at every call,
+// so a clock set forward or back shows at once; the local time's offset
+// from UTC is looked up once per minute of UTC (zone offsets change only at
+// whole minutes), as each lookup makes the C library read the time-zone
+// file again. The time comes with that offset (date() and time() are the
+// local date and time). For use from one thread.
 class SystemClock : public Clock
 {
 public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    using UtcMs = qint64 (*)();
+    explicit SystemClock(UtcMs utcMs = &QDateTime::currentMSecsSinceEpoch) : utcMs_(utcMs) {}
+    QDateTime now() const override;
+
+private:
+    UtcMs utcMs_;
+    mutable qint64 minute_ = 0;        // the UTC minute the offset belongs to
+    mutable bool known_ = false;
+    mutable int offsetSeconds_ = 0;
 };
 
 class ManualClock : public Clock

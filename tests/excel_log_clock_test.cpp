@@ -167,3 +167,80 @@ TEST_F(DataLogClock, RowsAndChangesFollowTheLocalTime)
             QFile::remove(f);
     }
 }
+
+// ---- The computer's clock -------------------------------------------------------
+
+namespace {
+
+qint64 g_utcMs = 0;
+qint64 settableUtc() { return g_utcMs; }
+
+// Runs body with TZ set to zone, then puts the old zone back.
+template <typename Body>
+void inZone(const char *zone, Body body)
+{
+    const char *old = std::getenv("TZ");
+    const QByteArray saved = old ? QByteArray(old) : QByteArray();
+    qputenv("TZ", zone);
+    tzset();
+    body();
+    if (old)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
+} // namespace
+
+TEST(SystemClockTime, ShowsTheLocalTimeAcrossEveryChangeOfOffsetOrClock)
+{
+    // Walks the clock over the spring and autumn changes, local midnight and
+    // the hour in several zones, second by second around each change and
+    // with the clock set back and forward; every reading must be the local
+    // date and time of that instant.
+    const auto utc = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toMSecsSinceEpoch();
+    };
+    struct Zone
+    {
+        const char *name;
+        std::vector<qint64> changes;   // instants around which to walk
+    };
+    const Zone zones[] = {
+        {"Europe/Berlin", {utc(2026, 3, 29, 1, 0), utc(2026, 10, 25, 1, 0), utc(2026, 12, 31, 23, 0)}},
+        {"America/St_Johns", {utc(2026, 3, 8, 5, 30), utc(2026, 11, 1, 4, 30), utc(2026, 6, 1, 2, 30)}},
+        {"Asia/Kathmandu", {utc(2026, 6, 1, 18, 15)}},
+        {"Australia/Lord_Howe", {utc(2026, 4, 4, 15, 0), utc(2026, 10, 3, 15, 30)}},
+    };
+    for (const Zone &z : zones) {
+        inZone(z.name, [&] {
+            const SystemClock clock(&settableUtc);
+            const auto check = [&](qint64 ms) {
+                g_utcMs = ms;
+                const QDateTime got = clock.now();
+                const QDateTime want = QDateTime::fromMSecsSinceEpoch(ms);
+                ASSERT_EQ(got.toMSecsSinceEpoch(), ms) << z.name;
+                ASSERT_EQ(got.date(), want.date()) << z.name << " at UTC " << ms;
+                ASSERT_EQ(got.time(), want.time()) << z.name << " at UTC " << ms;
+            };
+            for (qint64 change : z.changes) {
+                for (qint64 s = -90; s <= 90; ++s)
+                    check(change + s * 1000 + 250);
+                check(change - 3600 * 1000);           // set back an hour
+                check(change + 86400LL * 1000 * 40);   // forward forty days
+                check(change - 1);                     // and back before the change
+                check(change);
+            }
+        });
+    }
+    // A change of the computer's zone shows within a minute.
+    g_utcMs = utc(2026, 7, 1, 12, 0) + 10 * 1000;
+    inZone("Europe/Berlin", [&] {
+        const SystemClock clock(&settableUtc);
+        EXPECT_EQ(clock.now().time(), QTime(14, 0, 10));
+        qputenv("TZ", "Asia/Kathmandu");
+        g_utcMs += 60 * 1000;
+        EXPECT_EQ(clock.now().time(), QTime(17, 46, 10));
+    });
+}
