@@ -437,8 +437,9 @@ void Form1::log_to_excel()
 
     const auto writeValueRow = [&] {
         st.log_row += 1;
-        sheet.setText(cellAddress('A', st.log_row), name);
-        writeValueText(sheet, cellAddress('B', st.log_row), cellText(list, st.display_row, st.display_column));
+        const int row = int(st.log_row);
+        sheet.setTextAt(row, 1, name);
+        writeValueText(sheet, row, 2, cellText(list, st.display_row, st.display_column));
         if (first)
             writeDateAndTime(sheet, st.log_row, log_now());
     };

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include <cmath>
+#include <optional>
 
 namespace excel_log {
 
@@ -105,7 +106,10 @@ void writeColumnTitleRow(Worksheet &sheet, double &row)
     boldText(sheet, cellAddress('D', row), QStringLiteral("Time"));
 }
 
-void writeValueText(Worksheet &sheet, const QString &addr, const QString &text)
+namespace {
+
+// The number a shown value text stands for, if it is one.
+std::optional<double> valueNumber(const QString &text)
 {
     // Only texts made of digits, sign, point and exponent count as numbers,
     // so names like "inf" or "0x10" stay text.
@@ -119,20 +123,39 @@ void writeValueText(Worksheet &sheet, const QString &addr, const QString &text)
         if (i < qsizetype(sizeof latin1))
             latin1[i] = char(u);
     }
+    if (!plain)
+        return std::nullopt;
     bool ok = false;
     double value = 0;
-    if (plain && n <= qsizetype(sizeof latin1)) {
+    if (n <= qsizetype(sizeof latin1)) {
         // from_chars reads what it takes exactly as toDouble does (correctly
         // rounded, C locale); a sign, overflow or leftover goes to toDouble.
         const auto res = std::from_chars(latin1, latin1 + n, value);
         ok = res.ec == std::errc{} && res.ptr == latin1 + n;
     }
-    if (plain && !ok)
+    if (!ok)
         value = text.toDouble(&ok);
-    if (ok && std::isfinite(value))
-        sheet.setNumber(addr, value);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+void writeValueText(Worksheet &sheet, const QString &addr, const QString &text)
+{
+    if (const auto value = valueNumber(text))
+        sheet.setNumber(addr, *value);
     else
         sheet.setText(addr, text);
+}
+
+void writeValueText(Worksheet &sheet, int row, int column, const QString &text)
+{
+    if (const auto value = valueNumber(text))
+        sheet.setNumberAt(row, column, *value);
+    else
+        sheet.setTextAt(row, column, text);
 }
 
 void writeDateAndTime(Worksheet &sheet, double row, const QDateTime &now)

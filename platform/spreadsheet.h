@@ -39,6 +39,24 @@ public:
     // 1 to 409 points; other sizes are ignored. Unset cells use the
     // workbook's default font size (11).
     virtual void setFontSize(const QString &addr, int points) = 0;
+
+    // setText and setNumber by numbers, row 1.. and column 1.. ("B12" is
+    // row 12, column 2), for a writer that counts rows: nothing to build or
+    // read back. A cell outside the sheet is ignored. By default through
+    // the address.
+    virtual void setTextAt(int row, int column, const QString &text) { setText(addressOf(row, column), text); }
+    virtual void setNumberAt(int row, int column, double value) { setNumber(addressOf(row, column), value); }
+
+    // "B12" for row 12, column 2; empty outside A1..XFD1048576.
+    static QString addressOf(int row, int column)
+    {
+        if (row < 1 || row > 1048576 || column < 1 || column > 16384)
+            return {};
+        QString letters;
+        for (int c = column; c > 0; c = (c - 1) / 26)
+            letters.prepend(QChar(u'A' + (c - 1) % 26));
+        return letters + QString::number(row);
+    }
 };
 
 // A workbook as it was at one moment, unchangeable: what a save writes. It

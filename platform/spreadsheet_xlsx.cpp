@@ -253,9 +253,21 @@ constexpr double kMsPerDay = 86400000.0;
 class XlsxWorksheet final : public Worksheet
 {
 public:
-    void setText(const QString &addr, const QString &text) override
+    void setText(const QString &addr, const QString &text) override { setTextIn(cellAt(addr), text); }
+
+    void setTextAt(int row, int column, const QString &text) override { setTextIn(cellAt(row, column), text); }
+
+    void setNumberAt(int row, int column, double value) override
     {
-        if (Cell *c = cellAt(addr)) {
+        if (!std::isfinite(value))
+            setTextAt(row, column, nonFiniteText(value));
+        else if (Cell *c = cellAt(row, column))
+            setValue(c, Kind::Number, value);
+    }
+
+    void setTextIn(Cell *c, const QString &text)
+    {
+        if (c) {
             quint32 id;
             if (text.size() > kMaxTextLength) {
                 qsizetype n = kMaxTextLength;
@@ -273,9 +285,7 @@ public:
     void setNumber(const QString &addr, double value) override
     {
         if (!std::isfinite(value)) {
-            setText(addr, std::isnan(value) ? QStringLiteral("NaN")
-                          : value > 0       ? QStringLiteral("Infinity")
-                                            : QStringLiteral("-Infinity"));
+            setText(addr, nonFiniteText(value));
             return;
         }
         if (Cell *c = cellAt(addr))
@@ -315,6 +325,13 @@ public:
     const SheetData &data() const { return data_; }
 
 private:
+    static QString nonFiniteText(double value)
+    {
+        return std::isnan(value) ? QStringLiteral("NaN")
+               : value > 0       ? QStringLiteral("Infinity")
+                                 : QStringLiteral("-Infinity");
+    }
+
     static void setValue(Cell *c, Kind kind, double number)
     {
         c->setKind(kind);
@@ -351,6 +368,13 @@ private:
         int row = 0;
         int column = 0;
         if (!parseCellAddress(addr, &row, &column))
+            return nullptr;
+        return cellAt(row, column);
+    }
+
+    Cell *cellAt(int row, int column)
+    {
+        if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
             return nullptr;
         const auto r = quint32(row - 1);
         const auto col = quint16(column - 1);

@@ -152,6 +152,42 @@ TEST(CellAddress, ParsesColumnLettersAndRowNumber)
         EXPECT_FALSE(parseCellAddress(QString::fromUtf8(addr), nullptr, nullptr)) << addr;
 }
 
+TEST(CellAddress, CellsByNumberAreTheCellsByAddress)
+{
+    // A cell written by row and column numbers is the cell of that address,
+    // and a cell outside the sheet is ignored, whichever way it is named.
+    struct Case { int row; int column; const char *addr; };
+    const Case cases[] = {
+        {1, 1, "A1"},       {12, 2, "B12"},    {15468, 5, "E15468"}, {9, 26, "Z9"},
+        {1, 27, "AA1"},     {3, 52, "AZ3"},    {3, 53, "BA3"},       {4, 702, "ZZ4"},
+        {5, 703, "AAA5"},   {1048576, 16384, "XFD1048576"},
+    };
+    const auto app = createXlsxSpreadsheetApp();
+    const auto sheet = app->addWorkbook()->worksheet(1);
+    double n = 0;
+    for (const Case &c : cases) {
+        EXPECT_EQ(Worksheet::addressOf(c.row, c.column), QString::fromLatin1(c.addr));
+        sheet->setNumberAt(c.row, c.column, ++n);
+        auto cell = inspectCell(*sheet, QString::fromLatin1(c.addr));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->kind, SheetCell::Kind::Number) << c.addr;
+        EXPECT_EQ(cell->number, n) << c.addr;
+        sheet->setTextAt(c.row, c.column, QStringLiteral("t"));
+        cell = inspectCell(*sheet, QString::fromLatin1(c.addr));
+        EXPECT_EQ(cell->kind, SheetCell::Kind::Text) << c.addr;
+        EXPECT_EQ(cell->text, QStringLiteral("t")) << c.addr;
+    }
+    sheet->setNumberAt(7, 1, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(inspectCell(*sheet, QStringLiteral("A7"))->text, QStringLiteral("Infinity"));
+    const int held = storedCellCount(*sheet);
+    for (const auto &[row, column] : {std::pair{0, 1}, {1, 0}, {1048577, 1}, {1, 16385}, {-1, -1}}) {
+        EXPECT_TRUE(Worksheet::addressOf(row, column).isEmpty());
+        sheet->setTextAt(row, column, QStringLiteral("x"));
+        sheet->setNumberAt(row, column, 1);
+    }
+    EXPECT_EQ(storedCellCount(*sheet), held);
+}
+
 TEST(Spreadsheet, NewWorkbookHasOneSheetAndAddedSheetsFollowInOrder)
 {
     auto app = createXlsxSpreadsheetApp();
