@@ -142,14 +142,6 @@ std::optional<double> valueNumber(const QString &text)
 
 } // namespace
 
-void writeValueText(Worksheet &sheet, const QString &addr, const QString &text)
-{
-    if (const auto value = valueNumber(text))
-        sheet.setNumber(addr, *value);
-    else
-        sheet.setText(addr, text);
-}
-
 void writeValueText(Worksheet &sheet, int row, int column, const QString &text)
 {
     if (const auto value = valueNumber(text))

@@ -28,8 +28,7 @@ void writeColumnTitleRow(Worksheet &sheet, double &row);
 // Value of a page cell: a plain decimal number (as the pages show them,
 // "230.5", "-3", "1E+15") goes in as a number, as a spreadsheet takes a
 // typed number; any other text goes in as it stands.
-void writeValueText(Worksheet &sheet, const QString &addr, const QString &text);
-// The same by row and column numbers (see Worksheet::setTextAt).
+// The cell is given by row and column numbers (see Worksheet::setTextAt).
 void writeValueText(Worksheet &sheet, int row, int column, const QString &text);
 
 // C the date and D the time of day of now, on row.

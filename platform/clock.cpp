@@ -24,10 +24,9 @@ QDateTime SystemClock::now() const
 {
     const qint64 ms = utcMs_();
     const qint64 minute = floorDiv(ms, 60000);
-    if (!known_ || minute != minute_) {
+    if (minute != minute_) {
         offsetSeconds_ = localOffsetSeconds(minute * 60);
         minute_ = minute;
-        known_ = true;
     }
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, offsetSeconds_);
 }

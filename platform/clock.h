@@ -2,6 +2,8 @@
 // The current date and time; tests set and advance it.
 #include <QDateTime>
 
+#include <limits>
+
 class Clock
 {
 public:
@@ -24,8 +26,8 @@ public:
 
 private:
     UtcMs utcMs_;
-    mutable qint64 minute_ = 0;        // the UTC minute the offset belongs to
-    mutable bool known_ = false;
+    // The UTC minute the offset belongs to; none before the first reading.
+    mutable qint64 minute_ = std::numeric_limits<qint64>::min();
     mutable int offsetSeconds_ = 0;
 };
 

@@ -47,16 +47,9 @@ public:
     virtual void setTextAt(int row, int column, const QString &text) { setText(addressOf(row, column), text); }
     virtual void setNumberAt(int row, int column, double value) { setNumber(addressOf(row, column), value); }
 
-    // "B12" for row 12, column 2; empty outside A1..XFD1048576.
-    static QString addressOf(int row, int column)
-    {
-        if (row < 1 || row > 1048576 || column < 1 || column > 16384)
-            return {};
-        QString letters;
-        for (int c = column; c > 0; c = (c - 1) / 26)
-            letters.prepend(QChar(u'A' + (c - 1) % 26));
-        return letters + QString::number(row);
-    }
+    // "B12" for row 12, column 2; empty outside A1..XFD1048576 (the
+    // inverse of parseCellAddress).
+    static QString addressOf(int row, int column);
 };
 
 // A workbook as it was at one moment, unchangeable: what a save writes. It

@@ -253,42 +253,48 @@ constexpr double kMsPerDay = 86400000.0;
 class XlsxWorksheet final : public Worksheet
 {
 public:
-    void setText(const QString &addr, const QString &text) override { setTextIn(cellAt(addr), text); }
-
-    void setTextAt(int row, int column, const QString &text) override { setTextIn(cellAt(row, column), text); }
-
-    void setNumberAt(int row, int column, double value) override
+    // By address: the cell's numbers, then as by numbers.
+    void setText(const QString &addr, const QString &text) override
     {
-        if (!std::isfinite(value))
-            setTextAt(row, column, nonFiniteText(value));
-        else if (Cell *c = cellAt(row, column))
-            setValue(c, Kind::Number, value);
-    }
-
-    void setTextIn(Cell *c, const QString &text)
-    {
-        if (c) {
-            quint32 id;
-            if (text.size() > kMaxTextLength) {
-                qsizetype n = kMaxTextLength;
-                if (text.at(n - 1).isHighSurrogate())
-                    --n;
-                id = textId(text.left(n));
-            } else {
-                id = textId(text);
-            }
-            c->setKind(Kind::Text);
-            c->setTextId(id);
-        }
+        int row = 0;
+        int column = 0;
+        if (parseCellAddress(addr, &row, &column))
+            setTextAt(row, column, text);
     }
 
     void setNumber(const QString &addr, double value) override
     {
-        if (!std::isfinite(value)) {
-            setText(addr, nonFiniteText(value));
+        int row = 0;
+        int column = 0;
+        if (parseCellAddress(addr, &row, &column))
+            setNumberAt(row, column, value);
+    }
+
+    void setTextAt(int row, int column, const QString &text) override
+    {
+        Cell *c = cellAt(row, column);
+        if (!c)
             return;
+        quint32 id;
+        if (text.size() > kMaxTextLength) {
+            qsizetype n = kMaxTextLength;
+            if (text.at(n - 1).isHighSurrogate())
+                --n;
+            id = textId(text.left(n));
+        } else {
+            id = textId(text);
         }
-        if (Cell *c = cellAt(addr))
+        c->setKind(Kind::Text);
+        c->setTextId(id);
+    }
+
+    void setNumberAt(int row, int column, double value) override
+    {
+        if (!std::isfinite(value))
+            setTextAt(row, column, std::isnan(value) ? QStringLiteral("NaN")
+                                   : value > 0       ? QStringLiteral("Infinity")
+                                                     : QStringLiteral("-Infinity"));
+        else if (Cell *c = cellAt(row, column))
             setValue(c, Kind::Number, value);
     }
 
@@ -325,13 +331,6 @@ public:
     const SheetData &data() const { return data_; }
 
 private:
-    static QString nonFiniteText(double value)
-    {
-        return std::isnan(value) ? QStringLiteral("NaN")
-               : value > 0       ? QStringLiteral("Infinity")
-                                 : QStringLiteral("-Infinity");
-    }
-
     static void setValue(Cell *c, Kind kind, double number)
     {
         c->setKind(kind);
@@ -699,6 +698,16 @@ private:
 std::shared_ptr<SpreadsheetApp> createXlsxSpreadsheetApp()
 {
     return std::make_shared<XlsxSpreadsheetApp>();
+}
+
+QString Worksheet::addressOf(int row, int column)
+{
+    if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
+        return {};
+    QString letters;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
 }
 
 bool parseCellAddress(const QString &addr, int *row, int *column)

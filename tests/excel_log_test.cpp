@@ -118,14 +118,9 @@ TEST(LogTables, ValueCellsHoldTheNumberTheShownTextReadsAs)
     for (const char *t : texts) {
         const QString text = QString::fromLatin1(t);
         const QString addr = excel_log::cellAddress('B', ++row);
-        excel_log::writeValueText(*sheet, addr, text);
-        excel_log::writeValueText(*sheet, row, 3, text);   // the same, by numbers
+        excel_log::writeValueText(*sheet, row, 2, text);
         const auto cell = inspectCell(*sheet, addr);
         ASSERT_TRUE(cell);
-        const auto byNumbers = inspectCell(*sheet, excel_log::cellAddress('C', row));
-        EXPECT_EQ(byNumbers->kind, cell->kind) << t;
-        EXPECT_EQ(byNumbers->text, cell->text) << t;
-        EXPECT_EQ(byNumbers->number, cell->number) << t;
         bool ok = false;
         const double expected = text.toDouble(&ok);
         const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
