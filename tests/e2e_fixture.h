@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "link/placement_tables.h"
+#include "offscreen_environment.h"
 #include "link/poll_tables.h"
 #include "pages/page_layout.h"
 #include "platform/clock.h"
@@ -32,13 +33,8 @@ protected:
         ASSERT_TRUE(logDir.isValid());
         meterPort = meter.start(0, typeCode);
         ASSERT_GT(meterPort, 0);
-        env.socket = &socket;
-        env.messages = &messages;
-        env.clock = &clock;
-        env.screen = QSize(1280, 800);
+        useOffscreen(env, socket, messages, clock, logDir.path() + QStringLiteral("/"));
         env.timeScale = timeScale;
-        env.spreadsheet = &createXlsxSpreadsheetApp;
-        env.logFolder = logDir.path() + QStringLiteral("/");
         form = std::make_unique<Form1>(env);
         form->discovery_host = QHostAddress(QHostAddress::LocalHost);
         form->discovery_port = 9;

@@ -3,6 +3,7 @@
 // a set clock and timers that tick only when a test fires them.
 #include "app/dialogs.h"
 #include "app/form1.h"
+#include "offscreen_environment.h"
 #include "platform/clock.h"
 #include "platform/fake_socket.h"
 #include "platform/message_sink.h"
@@ -20,13 +21,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(logDir.isValid());
-        env.socket = &socket;
-        env.messages = &messages;
-        env.clock = &clock;
-        env.screen = QSize(1280, 800);
+        useOffscreen(env, socket, messages, clock, logDir.path() + QStringLiteral("/"));
         env.manualTimers = true;
-        env.spreadsheet = &createXlsxSpreadsheetApp;
-        env.logFolder = logDir.path() + QStringLiteral("/");
         form = std::make_unique<Form1>(env);
         form->discovery_host = QHostAddress(QHostAddress::LocalHost);
         form->discovery_port = 9;

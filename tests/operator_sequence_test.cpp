@@ -10,6 +10,7 @@
 #include "link/placement_tables.h"
 #include "link/poll_tables.h"
 #include "netmodule/password_dialogs.h"
+#include "offscreen_environment.h"
 #include "pages/page_layout.h"
 #include "platform/clock.h"
 #include "platform/fake_socket.h"
@@ -314,13 +315,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(logDir.isValid());
-        env.socket = &socket;
-        env.messages = &messages;
-        env.clock = &clock;
-        env.screen = QSize(1280, 800);
+        useOffscreen(env, socket, messages, clock, logDir.path() + QStringLiteral("/"));
         env.manualTimers = true;
         env.spreadsheet = [this] { return std::make_shared<TrackedApp>(&saves); };
-        env.logFolder = logDir.path() + QStringLiteral("/");
     }
 
     void TearDown() override

@@ -76,13 +76,8 @@ TEST(StartUp, AnEarlyDialogIsTakenOverAndAnEarlyOkCounts)
     EXPECT_TRUE(dialog->isVisible());
 
     Form1Environment env;
-    env.socket = &socket;
-    env.messages = &messages;
-    env.clock = &clock;
-    env.screen = QSize(1280, 800);
+    useOffscreen(env, socket, messages, clock, dir.path() + QStringLiteral("/"));
     env.manualTimers = true;
-    env.spreadsheet = &createXlsxSpreadsheetApp;
-    env.logFolder = dir.path() + QStringLiteral("/");
     env.modelDialog = dialog;
     Form1 form(env);
     form.Form_Load();

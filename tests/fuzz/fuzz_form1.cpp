@@ -24,6 +24,7 @@
 #include "platform/fake_socket.h"
 #include "platform/message_sink.h"
 #include "platform/spreadsheet.h"
+#include "tests/offscreen_environment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -193,13 +194,9 @@ class Harness
 public:
     explicit Harness(Input &in) : in_(in)
     {
-        env_.socket = &socket_;
-        env_.messages = &messages_;
-        env_.clock = &clock_;
-        env_.screen = QSize(1280, 800);
+        useOffscreen(env_, socket_, messages_, clock_, QStringLiteral("/nonexistent-meterlink-fuzz/"));
         env_.manualTimers = true;
         env_.spreadsheet = [] { return std::make_shared<MemoryApp>(); };
-        env_.logFolder = QStringLiteral("/nonexistent-meterlink-fuzz/");
         form_ = std::make_unique<Form1>(env_);
         form_->discovery_host = QHostAddress(QHostAddress::LocalHost);
         form_->discovery_port = 9;

@@ -34,6 +34,7 @@
 #include "platform/message_sink.h"
 #include "platform/spreadsheet.h"
 #include "platform/spreadsheet_inspect.h"
+#include "tests/offscreen_environment.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -220,13 +221,8 @@ struct Rig
 {
     explicit Rig(const QString &folder, const QDateTime &start) : clock(start)
     {
-        env.socket = &socket;
-        env.messages = &messages;
-        env.clock = &clock;
-        env.screen = QSize(1280, 800);
+        useOffscreen(env, socket, messages, clock, folder);
         env.manualTimers = true;
-        env.spreadsheet = &createXlsxSpreadsheetApp;
-        env.logFolder = folder;
         form = std::make_unique<Form1>(env);
         form->Form_Load();
         form->form7()->Combo22->setCurrentIndex(1);   // type code 280
@@ -393,36 +389,14 @@ int main(int argc, char **argv)
         stallFigure(dayDir.path() + QStringLiteral("/"), hours);
     }
 
-    FakeSocket socket;
-    RecordingMessageSink messages;
-    ManualClock clock(QDateTime(QDate(2024, 3, 1), QTime(9, 0, 0)));
-    Form1Environment env;
-    env.socket = &socket;
-    env.messages = &messages;
-    env.clock = &clock;
-    env.screen = QSize(1280, 800);
-    env.manualTimers = true;
-    env.spreadsheet = &createXlsxSpreadsheetApp;
-    env.logFolder = dir.path() + QStringLiteral("/");
-    Form1 form(env);
-    form.Form_Load();
-    form.form7()->Combo22->setCurrentIndex(1);   // type code 280
-    form.form7()->Command1_Click();
-    form.txtHost->setText(QStringLiteral("127.0.0.1"));
-    form.selectTab(1);
-    form.cmdConnect_Click();
-    form.Timer5->fire();                          // the first read after CONNECT
-    socket.answer(QByteArray("\x00\x00\x00\x00\x00\x03\x01\x03\x00", 9));
-    if (!form.Timer1->isEnabled()) {
-        std::fprintf(stderr, "polling did not start\n");
-        return 2;
-    }
+    Rig rig(dir.path() + QStringLiteral("/"), QDateTime(QDate(2024, 3, 1), QTime(9, 0, 0)));
+    Form1 &form = *rig.form;
 
     const auto logStart = std::chrono::steady_clock::now();
-    const int logged = pollAndLog(form, socket, clock, kValueRows);
+    const int logged = pollAndLog(form, rig.socket, rig.clock, kValueRows);
     const double logMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - logStart).count();
-    if (!form.log_workbook_open() || !messages.messages.isEmpty()) {
+    if (!form.log_workbook_open() || !rig.messages.messages.isEmpty()) {
         std::fprintf(stderr, "the log did not keep its workbook\n");
         return 2;
     }

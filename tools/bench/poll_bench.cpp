@@ -25,6 +25,7 @@
 #include "platform/message_sink.h"
 #include "platform/socket_control.h"
 #include "platform/spreadsheet.h"
+#include "tests/offscreen_environment.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -352,12 +353,7 @@ int pollBench(double seconds, double window)
     PrintingSink messages;
     SystemClock clock;
     Form1Environment env;
-    env.socket = &socket;
-    env.messages = &messages;
-    env.clock = &clock;
-    env.screen = QSize(1280, 800);
-    env.spreadsheet = &createXlsxSpreadsheetApp;
-    env.logFolder = dir.path() + QStringLiteral("/");
+    useOffscreen(env, socket, messages, clock, dir.path() + QStringLiteral("/"));
     Form1 form(env);
     form.Form_Load();
     form.form7()->Combo22->setCurrentIndex(1);   // type code 280
