@@ -35,14 +35,8 @@ protected:
         ASSERT_GT(meterPort, 0);
         useOffscreen(env, socket, messages, clock, logDir.path() + QStringLiteral("/"));
         env.timeScale = timeScale;
-        form = std::make_unique<Form1>(env);
-        form->discovery_host = QHostAddress(QHostAddress::LocalHost);
-        form->discovery_port = 9;
-        form->Form_Load();
-        form->form7()->Combo22->setCurrentIndex(typeCode == 260 ? 0 : 1);
-        form->form7()->Command1_Click();
-        form->txtHost->setText(QStringLiteral("127.0.0.1"));
-        form->txtPort->setText(QString::number(meterPort));
+        form = openOffscreenWindow(env);
+        chooseMeter(*form, typeCode, QString::number(meterPort));
     }
 
     void TearDown() override

@@ -23,10 +23,7 @@ protected:
         ASSERT_TRUE(logDir.isValid());
         useOffscreen(env, socket, messages, clock, logDir.path() + QStringLiteral("/"));
         env.manualTimers = true;
-        form = std::make_unique<Form1>(env);
-        form->discovery_host = QHostAddress(QHostAddress::LocalHost);
-        form->discovery_port = 9;
-        form->Form_Load();
+        form = openOffscreenWindow(env);
     }
 
     // Chooses a model in the dialog and confirms it.

@@ -1,10 +1,16 @@
 #pragma once
-// What every offscreen run of the main window in the tests and the
-// benchmarks shares: its socket, message boxes and clock, a 1280x800
-// screen, the in-memory workbook, and the log folder (with a trailing
-// separator). Other fields of env are left as they are.
+// The main window run offscreen by the tests and the benchmarks.
+#include "app/dialogs.h"
 #include "app/form1.h"
 #include "platform/spreadsheet.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <memory>
+
+// What every such run shares: its socket, message boxes and clock, a
+// 1280x800 screen, the in-memory workbook, and the log folder (with a
+// trailing separator). Other fields of env are left as they are.
 
 inline void useOffscreen(Form1Environment &env, SocketControl &socket, MessageSink &messages, const Clock &clock,
                          const QString &logFolder)
@@ -15,4 +21,25 @@ inline void useOffscreen(Form1Environment &env, SocketControl &socket, MessageSi
     env.screen = QSize(1280, 800);
     env.spreadsheet = &createXlsxSpreadsheetApp;
     env.logFolder = logFolder;
+}
+
+// A window of env, loaded, its discovery aimed at a loopback port nothing
+// listens on.
+inline std::unique_ptr<Form1> openOffscreenWindow(const Form1Environment &env)
+{
+    auto form = std::make_unique<Form1>(env);
+    form->discovery_host = QHostAddress(QHostAddress::LocalHost);
+    form->discovery_port = 9;
+    form->Form_Load();
+    return form;
+}
+
+// Type code 260 or 280 chosen in the model dialog, the meter's host
+// (loopback) and port typed in.
+inline void chooseMeter(Form1 &form, int typeCode, const QString &port)
+{
+    form.form7()->Combo22->setCurrentIndex(typeCode == 260 ? 0 : 1);
+    form.form7()->Command1_Click();
+    form.txtHost->setText(QStringLiteral("127.0.0.1"));
+    form.txtPort->setText(port);
 }

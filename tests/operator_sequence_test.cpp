@@ -333,14 +333,8 @@ protected:
         form.reset();
         socket.close();
         socket.failSends = false;
-        form = std::make_unique<Form1>(env);
-        form->discovery_host = QHostAddress(QHostAddress::LocalHost);
-        form->discovery_port = 9;
-        form->Form_Load();
-        form->form7()->Combo22->setCurrentIndex(typeCode == 260 ? 0 : 1);
-        form->form7()->Command1_Click();
-        form->txtHost->setText(QStringLiteral("127.0.0.1"));
-        form->txtPort->setText(QStringLiteral("502"));
+        form = openOffscreenWindow(env);
+        chooseMeter(*form, typeCode, QStringLiteral("502"));
         due.clear();
         rules.clear();
     }

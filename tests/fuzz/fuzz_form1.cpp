@@ -197,10 +197,7 @@ public:
         useOffscreen(env_, socket_, messages_, clock_, QStringLiteral("/nonexistent-meterlink-fuzz/"));
         env_.manualTimers = true;
         env_.spreadsheet = [] { return std::make_shared<MemoryApp>(); };
-        form_ = std::make_unique<Form1>(env_);
-        form_->discovery_host = QHostAddress(QHostAddress::LocalHost);
-        form_->discovery_port = 9;
-        form_->Form_Load();
+        form_ = openOffscreenWindow(env_);
     }
 
     void run()
