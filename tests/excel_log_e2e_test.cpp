@@ -33,18 +33,7 @@ TEST_F(DataLogDay, EveryValueLandsInExactlyOneSavedWorkbook)
                 form->Timer2->fire();
         }
         // The workbook changes happen inside the cycle; note each one.
-        for (int guard = 0; guard < 64; ++guard) {
-            const auto q = nextRequest();
-            if (!q) {
-                if (st().poll_step == 1)
-                    break;
-                continue;
-            }
-            answer(*q);
-            polled += q->count / 2;
-            noteBook();
-            clock.advanceSeconds(1);
-        }
+        polled += pollCycle(1, noteBook);
         form->Timer3->fire();   // the guard ends 1.1 s after a change
         // Only the open workbook holds cells: every replaced one was saved
         // and let go once its save ended.

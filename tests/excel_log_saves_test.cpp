@@ -304,13 +304,8 @@ TEST_F(DataLogSaves, ADayWithAFailedSaveKeepsEveryValueInOrder)
 TEST_F(DataLogSaves, ASaveFailingDuringShutdownStillFallsBack)
 {
     useGate();
-    chooseModel(0);
     const QString typed = logDir.filePath("gone/mine.xlsx");
-    form->excel_address->setText(typed);
-    form->txtHost->setText("127.0.0.1");
-    form->selectTab(1);
-    form->cmdConnect_Click();
-    answerFirstRead();
+    connectOnTab(0, 1, typed);
     int polled = pollCycle();
     clock.set(QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
     polled += pollCycle();   // thirty-minute change: the typed workbook goes to the saver

@@ -575,13 +575,8 @@ TEST_F(DataLog, AnUnwritableLocationIsReportedAndLosesNoRows)
 
 TEST_F(DataLog, AFailedRotationKeepsTheOldWorkbookAndShutdownFallsBack)
 {
-    chooseModel(0);
     const QString typed = logDir.filePath("gone/mine.xlsx");
-    form->excel_address->setText(typed);
-    form->txtHost->setText("127.0.0.1");
-    form->selectTab(1);
-    form->cmdConnect_Click();
-    answerFirstRead();
+    connectOnTab(0, 1, typed);
     pollCycle();
     std::weak_ptr<Workbook> old = st().xl_book;
     clock.set(QDateTime(QDate(2024, 3, 1), QTime(9, 30, 0)));

@@ -144,12 +144,15 @@ inline ReadCell readCell(const QJsonObject &sheet, const QString &addr)
 class LogFixture : public Form1Fixture
 {
 protected:
-    // Chooses the model (0: type code 260, 1: 280), enters the host, shows
-    // the 3x page and presses CONNECT; the first read is answered so that
-    // the polling timer runs.
-    void connectOnTab(int model = 0, int tab = 1)
+    // Chooses the model (0: type code 260, 1: 280), types the log's
+    // location when one is given, enters the host, shows the 3x page and
+    // presses CONNECT; the first read is answered so that the polling timer
+    // runs.
+    void connectOnTab(int model = 0, int tab = 1, const QString &location = {})
     {
         chooseModel(model);
+        if (!location.isEmpty())
+            form->excel_address->setText(location);
         form->txtHost->setText(QStringLiteral("127.0.0.1"));
         form->selectTab(tab);
         form->cmdConnect_Click();
@@ -184,8 +187,9 @@ protected:
     }
 
     // Polls one whole cycle of the page: every step sent and answered,
-    // stepSeconds on the clock per step. Returns the values answered.
-    int pollCycle(int stepSeconds = 0)
+    // afterEach called after each answer, stepSeconds on the clock per step.
+    // Returns the values answered.
+    int pollCycle(int stepSeconds = 0, const std::function<void()> &afterEach = {})
     {
         int values = 0;
         for (int guard = 0; guard < 64; ++guard) {
@@ -197,6 +201,8 @@ protected:
             }
             answer(*q);
             values += q->count / 2;
+            if (afterEach)
+                afterEach();
             clock.advanceSeconds(stepSeconds);
         }
         ADD_FAILURE() << "the poll cycle did not end";
