@@ -203,6 +203,20 @@ protected:
         return out;
     }
 
+    // Three times: the meter holds its answers for stallMs (two and a half
+    // watchdog periods of the page), then sends them all at once; the tool
+    // kept sending requests meanwhile.
+    void stallThenBurstThrice(int stallMs)
+    {
+        for (int round = 0; round < 3; ++round) {
+            const std::size_t before = meter.bursts().size();
+            meter.stallThenBurst(stallMs);
+            ASSERT_TRUE(runUntil([&] { return meter.bursts().size() > before; }, 5000));
+            EXPECT_GE(meter.bursts().back(), 2u) << "requests kept coming during the stall";
+            run(20);
+        }
+    }
+
     // Polling goes on: new requests reach the meter and the page fills with
     // each register in its own cell.
     void expectPollingGoesOn(QTreeWidget *list)
@@ -320,13 +334,7 @@ TEST_P(LateAnswersOnPages, StallThenBurstOnTheThreeXPage)
     connectOn(1);
     ASSERT_TRUE(runUntil([&] { return unfilled(form->ListView1).empty(); }, 8000));
 
-    for (int round = 0; round < 3; ++round) {
-        const std::size_t before = meter.bursts().size();
-        meter.stallThenBurst(330);   // two and a half watchdog periods
-        ASSERT_TRUE(runUntil([&] { return meter.bursts().size() > before; }, 5000));
-        EXPECT_GE(meter.bursts().back(), 2u) << "requests kept coming during the stall";
-        run(20);
-    }
+    ASSERT_NO_FATAL_FAILURE(stallThenBurstThrice(330));
     const std::size_t frames = meter.frameCount();
     expectPollingGoesOn(form->ListView1);
     EXPECT_GT(meter.frameCount(), frames);
@@ -345,13 +353,7 @@ TEST_F(LateAnswers, StallThenBurstOnTheTariffPage)
     connectOn(7);
     ASSERT_TRUE(runUntil([&] { return unfilled(form->ListView6).empty(); }, 8000));
 
-    for (int round = 0; round < 3; ++round) {
-        const std::size_t before = meter.bursts().size();
-        meter.stallThenBurst(250);   // two and a half watchdog periods
-        ASSERT_TRUE(runUntil([&] { return meter.bursts().size() > before; }, 5000));
-        EXPECT_GE(meter.bursts().back(), 2u);
-        run(20);
-    }
+    ASSERT_NO_FATAL_FAILURE(stallThenBurstThrice(250));
     expectPollingGoesOn(form->ListView6);
     EXPECT_GT(checkLogRows(), 50);
     expectNothingMisplaced();
