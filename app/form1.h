@@ -296,11 +296,6 @@ public:
     // (or per other event that logs) and the same for every row that event
     // writes; outside such an event, the clock's time now.
     QDateTime log_now();
-    // Minute boundaries passed from the start of the log's period to
-    // log_now() (minuteBoundariesBetween, without a time-zone lookup per call).
-    qint64 log_minutes_since_start();
-    // Sets st.log_start_time and notes its instant.
-    void set_log_start_time(const QDateTime &t);
     // Opens the log's moment for one event (see log_now): a fresh moment,
     // or, when fresh is false, the moment of an event already in hand.
     class LogMoment
@@ -316,7 +311,6 @@ public:
         bool opened_;
         bool savedOpen_;
         QDateTime saved_;
-        qint64 savedMs_;
     };
     bool log_workbook_open() const { return st.xl_book != nullptr; }
     // A new dated name in the log folder that no earlier log of this run
@@ -491,11 +485,6 @@ private:
     std::unique_ptr<excel_log::LogSaver> log_saver_;
     bool log_moment_open_ = false;
     QDateTime log_now_;                        // invalid until first asked
-    qint64 log_now_ms_ = 0;                    // its instant, worked out once
-    // The start of the log's period and its instant: a local time's instant
-    // costs a time-zone lookup, so it is worked out once per start.
-    QDateTime log_start_seen_;
-    qint64 log_start_ms_ = 0;
     MessageSink *messages_ = nullptr;
     const Clock *clock_ = nullptr;
     Form2 *form2_ = nullptr;

@@ -70,7 +70,7 @@ QString Form1::log_file_name()
 
 Form1::LogMoment::LogMoment(Form1 *form, bool fresh)
     : form_(form), opened_(fresh || !form->log_moment_open_), savedOpen_(form->log_moment_open_),
-      saved_(form->log_now_), savedMs_(form->log_now_ms_)
+      saved_(form->log_now_)
 {
     if (opened_) {
         form_->log_now_ = QDateTime();
@@ -85,7 +85,6 @@ Form1::LogMoment::~LogMoment()
     // A moment opened inside another (a reply handled in a message box's
     // event loop) gives the outer one back its time.
     form_->log_now_ = saved_;
-    form_->log_now_ms_ = savedMs_;
     form_->log_moment_open_ = savedOpen_;
 }
 
@@ -93,33 +92,9 @@ QDateTime Form1::log_now()
 {
     if (!log_moment_open_)
         return clock().now();
-    if (!log_now_.isValid()) {
+    if (!log_now_.isValid())
         log_now_ = clock().now();
-        log_now_ms_ = log_now_.toMSecsSinceEpoch();
-    }
     return log_now_;
-}
-
-void Form1::set_log_start_time(const QDateTime &t)
-{
-    st.log_start_time = t;
-    log_start_seen_ = t;
-    log_start_ms_ = t.toMSecsSinceEpoch();
-}
-
-qint64 Form1::log_minutes_since_start()
-{
-    const QDateTime now = log_now();
-    const qint64 nowMs = log_moment_open_ ? log_now_ms_ : now.toMSecsSinceEpoch();
-    // A start written straight into st is noticed here, compared field by
-    // field (comparing local times would look the zone up).
-    const QDateTime &start = st.log_start_time;
-    if (start.date() != log_start_seen_.date() || start.time() != log_start_seen_.time()
-        || !log_start_seen_.isValid()) {
-        log_start_seen_ = start;
-        log_start_ms_ = start.toMSecsSinceEpoch();
-    }
-    return (minuteStartMs(nowMs, now.time()) - minuteStartMs(log_start_ms_, start.time())) / 60000;
 }
 
 // ---- Workbook --------------------------------------------------------------
@@ -364,7 +339,7 @@ void Form1::value_log_thirty_minute_change()
     retire_log_workbook();
     excel_address->setReadOnly(false);
     excel_address->setText(log_file_name());
-    set_log_start_time(log_now());
+    st.log_start_time = log_now();
     st.sheet_number = 1;
     open_excel_log();
     excel_address->setReadOnly(true);
@@ -405,7 +380,7 @@ void Form1::log_to_excel()
 
     // Thirty minutes after the period began (exactly 30 minute boundaries).
     if (st.log_start_time.isValid()) {
-        const qint64 minutes = log_minutes_since_start();
+        const qint64 minutes = minuteBoundariesBetween(st.log_start_time, log_now());
         st.log_minutes = int16_t(std::clamp<qint64>(minutes, INT16_MIN, INT16_MAX));
         if (minutes == kWorkbookMinutes)
             value_log_thirty_minute_change();

@@ -120,7 +120,7 @@ void Form1::cmdConnect_Click()
         if (selectedTab() != 3) {
             connection_start_timing();
             excel_address->setReadOnly(true);
-            set_log_start_time(clock().now());
+            st.log_start_time = clock().now();
         }
     } else {
         ipaddress_check_for_3x->hide();
