@@ -430,6 +430,9 @@ private:
 
     // Pieces of the meter link.
     bool sendFrame(const QByteArray &frame);
+    // What the watchdog's expiry and forgetting a request share: the awaited
+    // reply, the bytes gathered for it and a long write's second step.
+    void drop_awaited_reply();
     // No reply is awaited any longer (tab change, CONNECT, DISCONNECT, a
     // close refused for want of a log location, CONNECT with an unusable host).
     void forget_outstanding_request();

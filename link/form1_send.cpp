@@ -34,19 +34,25 @@ bool Form1::sendFrame(const QByteArray &frame)
     return false;
 }
 
+void Form1::drop_awaited_reply()
+{
+    // A reply that comes after this belongs to no request.
+    st.outstanding_request.reset();
+    st.assg_read_pending = false;
+    st.rx_gather.clear();
+    // A write whose echo can no longer be taken can't start its second step.
+    st.long_write_step1 = false;
+    long_write_step2_sent = false;
+}
+
 void Form1::forget_outstanding_request()
 {
-    st.outstanding_request.reset();
-    st.rx_gather.clear();
+    drop_awaited_reply();
     st.data_recieve = false;
     st.first_read_pending = false;
     // The holding read of a forgotten first read (or slot block read) must
     // not turn the next page read into a holding read.
     st.use_holding_query = false;
-    st.assg_read_pending = false;
-    // A write whose echo can no longer be taken can't start its second step.
-    st.long_write_step1 = false;
-    long_write_step2_sent = false;
     Timer4->setEnabled(false);
 }
 
@@ -190,14 +196,7 @@ void Form1::Timer1_Timer()
 void Form1::Timer4_Timer()
 {
     const int tab = selectedTab();
-    // A reply that comes after this belongs to no request.
-    st.outstanding_request.reset();
-    st.assg_read_pending = false;
-    st.rx_gather.clear();
-    // A reply that never came ends a long write: a late echo of its first
-    // step must not start the second.
-    st.long_write_step1 = false;
-    long_write_step2_sent = false;
+    drop_awaited_reply();
     if (tab == 2) {
         st.update_pending = false;
         Timer4->setEnabled(false);
