@@ -92,6 +92,8 @@ public:
     // ---- Meter link --------------------------------------------------
     void cmdConnect_Click();
     bool ipaddress_value_check();
+    // True when the port box holds plain digits reading 1 to 65535.
+    bool port_value_check() const;
     void txtHost_Change();
     void txtPort_Change();
     void transaction_Change();

@@ -34,6 +34,25 @@ std::optional<QHostAddress> parseHostAddress(const QString &text)
     return QHostAddress(address);
 }
 
+// A port is plain decimal digits (leading zeros allowed) reading 1 to 65535;
+// blanks, signs, control characters and other scripts' digits are not.
+std::optional<quint16> parsePort(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    uint value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + uint(c.unicode() - u'0');
+        if (value > 65535)
+            return std::nullopt;
+    }
+    if (value == 0)
+        return std::nullopt;
+    return quint16(value);
+}
+
 } // namespace
 
 bool Form1::ipaddress_value_check()
@@ -53,23 +72,30 @@ bool Form1::ipaddress_value_check()
 bool Form1::connectToHostBoxes()
 {
     const auto host = parseHostAddress(txtHost->text());
-    bool portOk = false;
-    const uint port = txtPort->text().toUInt(&portOk);
-    if (!host || !portOk || port < 1 || port > 65535)
+    const auto port = parsePort(txtPort->text());
+    if (!host || !port)
         return false;
     sockMain->setProtocol(SocketControl::Protocol::Tcp);
-    return sockMain->connectTo(*host, quint16(port));
+    return sockMain->connectTo(*host, *port);
+}
+
+bool Form1::port_value_check() const
+{
+    return parsePort(txtPort->text()).has_value();
 }
 
 void Form1::cmdConnect_Click()
 {
     st.ipaddress_check = ipaddress_value_check() ? 255 : 0;
-    if (st.ipaddress_check == 0) {
+    // A port that can't be connected to is refused like a host that can't.
+    const bool portOk = port_value_check();
+    if (st.ipaddress_check == 0 || !portOk) {
         const int tab = selectedTab();
         if (tab == 0 || (tab >= 2 && tab <= 5))
             selectTab(1);
         ipaddress_check_for_3x->show();
-        ipaddress_check_for_3x->setText(QStringLiteral("INVALID IPADDRESS"));
+        ipaddress_check_for_3x->setText(st.ipaddress_check == 0 ? QStringLiteral("INVALID IPADDRESS")
+                                                                : QStringLiteral("INVALID PORT"));
         // The watchdog goes off, so the wait for a request still out ends
         // here as at its expiry: polling that goes on (the button may still
         // read "DISCONNECT") is not left waiting for good.

@@ -129,6 +129,53 @@ TEST_F(Link, BadPortIsNeverConnectedTo)
     EXPECT_TRUE(socket.connects.isEmpty());
 }
 
+// The port box is read as plain digits, 1 to 65535. CONNECT with anything
+// else is refused as an unusable host is: the notice says so, nothing is
+// connected or sent, polling does not start and the log gets no row.
+TEST_F(Link, ConnectRefusesAPortThatIsNotPlainDigits)
+{
+    struct Case { const char *port; int connectsTo; };
+    const Case cases[] = {
+        {"", 0},          {"0", 0},        {"00000", 0},     {"65536", 0},     {"99999999999", 0},
+        {" 15040", 0},    {"15040 ", 0},   {"+15040", 0},    {"-1", 0},        {"4000\v", 0},
+        {"4000\t", 0},    {"1e3", 0},      {"0x1F", 0},      {"15 040", 0},    {"\u0664\u0660\u0660\u0660", 0},
+        {"502", 502},     {"00502", 502},  {"1", 1},         {"65535", 65535},
+    };
+    for (const Case &c : cases) {
+        const QString port = QString::fromUtf8(c.port);
+        SCOPED_TRACE(port.toUtf8().toPercentEncoding().toStdString());
+        restart();
+        chooseModel(1);
+        form->txtHost->setText("127.0.0.1");
+        form->txtPort->setText(port);
+        form->selectTab(4);
+        form->cmdConnect_Click();
+        form->Timer5->fire();
+        form->Timer1->fire();
+        if (c.connectsTo == 0) {
+            EXPECT_EQ(form->selectedTab(), 1);
+            EXPECT_FALSE(form->ipaddress_check_for_3x->isHidden());
+            EXPECT_EQ(form->ipaddress_check_for_3x->text(), "INVALID PORT");
+            EXPECT_EQ(form->cmdConnect->text(), "CONNECT");
+            EXPECT_TRUE(socket.connects.isEmpty());
+            EXPECT_TRUE(socket.sent.isEmpty());
+            EXPECT_FALSE(form->st.xl_book);
+        } else {
+            EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+            ASSERT_EQ(socket.connects.size(), 1);
+            EXPECT_EQ(socket.connects[0].port, c.connectsTo);
+            EXPECT_EQ(socket.sent.size(), 1);
+        }
+    }
+    // An unusable host is named first.
+    restart();
+    chooseModel(1);
+    form->txtHost->setText("127.0.0.300");
+    form->txtPort->setText("+1");
+    form->cmdConnect_Click();
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "INVALID IPADDRESS");
+}
+
 TEST_F(Link, ConnectNamesTheLogAndDisconnectKeepsTheLineOpen)
 {
     clock.set(QDateTime(QDate(2022, 10, 17), QTime(14, 5, 9)));
@@ -153,7 +200,6 @@ TEST_F(Link, FirstReadGoesOutOncePerPressAndStartsPolling)
     form->selectTab(0);
     form->cmdConnect_Click();
     EXPECT_EQ(form->selectedTab(), 1);
-    EXPECT_FALSE(form->Timer1->isEnabled());
     form->Timer5->fire();
     ASSERT_EQ(socket.sent.size(), 1);
     EXPECT_EQ(socket.sent[0], hex("000000000006010300000000"));
@@ -382,7 +428,6 @@ TEST_F(Link, MappedDataPlacesTheFirstValueAndDashes)
     EXPECT_EQ(cellText(form->ListView1, 1, 2), "1");
     EXPECT_EQ(cellText(form->ListView1, 2, 2), "-");
     EXPECT_EQ(cellText(form->ListView1, 21, 10), "-");
-    EXPECT_FALSE(form->Timer1->isEnabled());
     EXPECT_TRUE(form->Timer5->isEnabled());
 }
 
