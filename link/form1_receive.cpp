@@ -41,18 +41,17 @@ void Form1::sockMain_DataArrival()
         return;
     }
     st.rx_gather += sockMain->readAll();
-    // Whole replies only; what belongs to a later reply waits for its bytes.
-    // A reply to anything but the request awaited (a late answer after a
-    // time-out or a tab change, a stray frame) is dropped unseen.
-    while (const auto size = wire::completeReplySize(st.rx_gather)) {
-        const QByteArray reply = st.rx_gather.left(*size);
-        st.rx_gather.remove(0, *size);
-        if (!st.outstanding_request || !wire::answers(*st.outstanding_request, reply))
+    // Whole replies only, each framed by its own header; what belongs to a
+    // later reply waits for its bytes. A reply to anything but the request
+    // awaited (a late answer after a time-out or a tab change, a stray
+    // frame) is dropped unseen.
+    while (const auto reply = wire::takeReply(st.rx_gather)) {
+        if (!st.outstanding_request || !wire::answers(*st.outstanding_request, *reply))
             continue;
         answered_request_ = *st.outstanding_request;
         st.outstanding_request.reset();
         ++replyDepth_;
-        handleReply(reply);
+        handleReply(*reply);
         --replyDepth_;
     }
 }

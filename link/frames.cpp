@@ -93,22 +93,35 @@ QByteArray writeMultipleRequest(uint16_t start, const QByteArray &data)
     return f;
 }
 
-std::optional<qsizetype> completeReplySize(const QByteArray &gathered)
+Framing frameReply(const QByteArray &gathered)
 {
-    const qsizetype have = gathered.size();
-    if (have >= kMaxReplySize)
-        return kMaxReplySize;
-    if (have < 6)
-        return std::nullopt;
+    if (gathered.size() < 6)
+        return {};
     const uint16_t protocol = wordAt(gathered, 2);
     const uint16_t rest = wordAt(gathered, 4);
-    const bool plausible = protocol == 0 && rest >= 2 && 6 + qsizetype(rest) <= kMaxReplySize;
-    if (!plausible)
-        return have;
+    if (protocol != 0 || rest < 3 || 6 + qsizetype(rest) > kMaxReplySize)
+        return {Framing::Kind::Garbage, 0};
     const qsizetype whole = 6 + qsizetype(rest);
-    if (have < whole)
+    if (gathered.size() < whole)
+        return {};
+    return {Framing::Kind::Frame, whole};
+}
+
+std::optional<QByteArray> takeReply(QByteArray &gathered)
+{
+    const Framing framing = frameReply(gathered);
+    switch (framing.kind) {
+    case Framing::Kind::Incomplete:
         return std::nullopt;
-    return whole;
+    case Framing::Kind::Garbage:
+        gathered.clear();
+        return std::nullopt;
+    case Framing::Kind::Frame:
+        break;
+    }
+    QByteArray reply = gathered.left(framing.size);
+    gathered.remove(0, framing.size);
+    return reply;
 }
 
 std::optional<ReplyInfo> classifyReply(const QByteArray &reply)
@@ -166,17 +179,21 @@ std::optional<RequestKey> requestKey(const QByteArray &frame)
 
 bool answers(const RequestKey &request, const QByteArray &reply)
 {
-    if (reply.size() < 9 || wordAt(reply, 0) != request.transaction || uint8_t(reply[6]) != request.unit)
+    if (reply.size() < 9 || reply.size() > kMaxReplySize || wordAt(reply, 0) != request.transaction ||
+        wordAt(reply, 2) != 0 || 6 + qsizetype(wordAt(reply, 4)) != reply.size() ||
+        uint8_t(reply[6]) != request.unit)
         return false;
     const auto function = uint8_t(reply[7]);
     if (function == (request.function | 0x80))
-        return true;   // an exception and its code
+        return reply.size() == 9;   // an exception and its code
     if (function != request.function)
         return false;
+    if (function == kWriteMultipleRegisters)
+        return reply.size() == 12;   // start and count echoed
     if (function != kReadHoldingRegisters && function != kReadInputRegisters)
         return true;
     const qsizetype byteCount = uint8_t(reply[8]);
-    return byteCount == 2 * qsizetype(request.count) && reply.size() >= 9 + byteCount;
+    return byteCount == 2 * qsizetype(request.count) && reply.size() == 9 + byteCount;
 }
 
 } // namespace wire

@@ -46,12 +46,28 @@ QByteArray discoveryDatagram();
 // or above kMaxWriteDataSize.
 QByteArray writeMultipleRequest(uint16_t start, const QByteArray &data);
 
-// Reply framing over the bytes gathered so far. Returns the size of the
-// first whole reply, or no value while more bytes are needed. The header's
-// length field is trusted when it is plausible (protocol 0, length 2 to 254);
-// otherwise whatever has arrived counts as the reply. Never above
-// kMaxReplySize.
-std::optional<qsizetype> completeReplySize(const QByteArray &gathered);
+// Reply framing over the bytes gathered from the line. A reply's size is 6
+// plus its header's length field; a header can begin a reply only with
+// protocol 0 and a length from 3 (unit, function and one byte) to 254, so
+// that the reply fits kMaxReplySize. Bytes past a reply wait for their own.
+struct Framing
+{
+    enum class Kind {
+        Incomplete,   // more bytes are needed
+        Frame,        // the first `size` bytes are one whole reply
+        Garbage,      // the bytes begin with a header no reply has
+    };
+    Kind kind = Kind::Incomplete;
+    qsizetype size = 0;
+
+    bool operator==(const Framing &) const = default;
+};
+Framing frameReply(const QByteArray &gathered);
+
+// Takes the first whole reply off the gathered bytes. Bytes that begin with
+// a header no reply has end everything gathered: they, and whatever came
+// with them, are dropped. No value while more bytes are needed.
+std::optional<QByteArray> takeReply(QByteArray &gathered);
 
 struct ReplyInfo
 {
@@ -104,10 +120,12 @@ void setTransaction(QByteArray &frame, uint16_t transaction);
 // request header and function code.
 std::optional<RequestKey> requestKey(const QByteArray &frame);
 
-// True when the reply answers the request: the same transaction identifier
-// and unit, and either the request's function with, for a read, a byte
-// count of twice the registers asked for and that many data bytes, or an
-// exception (the function with 128 added) with its code.
+// True when the reply answers the request: a whole frame (protocol 0, a
+// length field that counts exactly the bytes after it) with the same
+// transaction identifier and unit, and either the request's function with,
+// for a read, a byte count of twice the registers asked for and exactly that
+// many data bytes, for a write the four bytes of its echo, or an exception
+// (the function with 128 added) with its one-byte code.
 bool answers(const RequestKey &request, const QByteArray &reply);
 
 } // namespace wire

@@ -1,6 +1,8 @@
 #include "link/codecs.h"
 #include "link/frames.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 using namespace wire;
@@ -86,35 +88,114 @@ TEST(Frames, DiscoveryDatagramIsSentAsListed)
 
 TEST(Frames, ReplyFraming)
 {
+    using Kind = Framing::Kind;
     const QByteArray floats = hex("000000000007010404" "43668000");  // rest = 7 → 13 bytes
     const struct
     {
         QByteArray gathered;
-        std::optional<qsizetype> whole;
+        Framing framing;
     } cases[] = {
-        {QByteArray(), std::nullopt},
-        {floats.left(5), std::nullopt},
-        {floats.left(6), std::nullopt},
-        {floats.left(12), std::nullopt},
-        {floats, 13},
-        {floats + hex("0000"), 13},                        // start of a next reply stays out
-        {hex("000000000003018402"), 9},                     // exception reply
-        {hex("00000000000601100FA00007"), 12},             // write echo
-        {hex("00000000000101"), 7},                         // length 1: implausible, take what came
-        {hex("0000000000000104"), 8},                       // length 0
-        {hex("000000010006010400000028"), 12},             // protocol not 0
-        {hex("0000000000FF0104") + QByteArray(300, 0), kMaxReplySize},  // length 255: too long
-        {hex("0000000000FE0104") + QByteArray(100, 0), std::nullopt},    // 254: wait for 260
-        {hex("0000000000FE0104") + QByteArray(252, 0), kMaxReplySize},
-        {QByteArray(400, char(0xFF)), kMaxReplySize},
+        {QByteArray(), {}},
+        {floats.left(5), {}},
+        {floats.left(6), {}},
+        {floats.left(12), {}},
+        {floats, {Kind::Frame, 13}},
+        {floats + hex("0000"), {Kind::Frame, 13}},                 // start of a next reply stays out
+        {hex("000000000003018402"), {Kind::Frame, 9}},              // exception reply
+        {hex("00000000000601100FA00007"), {Kind::Frame, 12}},      // write echo
+        {hex("0000000000020104"), {Kind::Garbage, 0}},              // length 2: no reply is that short
+        {hex("00000000000101"), {Kind::Garbage, 0}},                // length 1
+        {hex("0000000000000104"), {Kind::Garbage, 0}},              // length 0
+        {hex("000000010006010400000028"), {Kind::Garbage, 0}},     // protocol not 0
+        {hex("000080000006010400000028"), {Kind::Garbage, 0}},
+        {hex("0000000000FF0104") + QByteArray(300, 0), {Kind::Garbage, 0}},  // length 255: too long
+        {hex("0000FFFF"), {}},                                      // no verdict before the length
+        {hex("000000000000"), {Kind::Garbage, 0}},
+        {hex("0000000000FE0104") + QByteArray(100, 0), {}},         // 254: wait for 260
+        {hex("0000000000FE0104") + QByteArray(252, 0), {Kind::Frame, kMaxReplySize}},
+        {hex("0000000000FE0104") + QByteArray(400, 0), {Kind::Frame, kMaxReplySize}},
+        {QByteArray(400, char(0xFF)), {Kind::Garbage, 0}},
     };
     int i = 0;
     for (const auto &c : cases) {
-        EXPECT_EQ(completeReplySize(c.gathered), c.whole) << "case " << i;
-        if (c.whole)
-            EXPECT_LE(*c.whole, c.gathered.size());
+        const Framing f = frameReply(c.gathered);
+        EXPECT_EQ(int(f.kind), int(c.framing.kind)) << "case " << i;
+        EXPECT_EQ(f.size, c.framing.size) << "case " << i;
+        if (f.kind == Kind::Frame)
+            EXPECT_LE(f.size, c.gathered.size());
         ++i;
     }
+}
+
+// Replies that arrive glued together, or cut anywhere, come out one by one,
+// each by its own header; a header that no reply has drops what came with it.
+TEST(Frames, RepliesGluedOrCutComeOutWhole)
+{
+    // Three answers to 40-register reads, 89 bytes each: two late ones
+    // and the one awaited.
+    QList<QByteArray> replies;
+    for (int k = 0; k < 3; ++k) {
+        QByteArray r = hex("00000000005301") + QByteArray(1, 4) + QByteArray(1, char(80));
+        r[1] = char(k + 1);
+        for (int b = 0; b < 80; ++b)
+            r.append(char(k * 80 + b));
+        ASSERT_EQ(r.size(), 89);
+        replies << r;
+    }
+    const QByteArray stream = replies[0] + replies[1] + replies[2];
+    for (qsizetype cut1 = 0; cut1 <= stream.size(); ++cut1) {
+        for (qsizetype cut2 : {cut1, cut1 + 1, cut1 + 89, stream.size()}) {
+            cut2 = std::min(cut2, stream.size());
+            QByteArray gathered;
+            QList<QByteArray> out;
+            for (const QByteArray &piece : {stream.left(cut1), stream.mid(cut1, cut2 - cut1), stream.mid(cut2)}) {
+                gathered += piece;
+                while (const auto r = takeReply(gathered))
+                    out << *r;
+            }
+            ASSERT_EQ(out, replies) << "cut at " << cut1 << " and " << cut2;
+            EXPECT_TRUE(gathered.isEmpty());
+        }
+    }
+
+    // A header of protocol 1 drops itself and what arrived with it; the
+    // next arrival frames afresh.
+    QByteArray foreign = replies[0];
+    foreign[3] = 1;
+    QByteArray gathered = foreign + replies[1];
+    EXPECT_EQ(takeReply(gathered), std::nullopt);
+    EXPECT_TRUE(gathered.isEmpty());
+    gathered += replies[2];
+    EXPECT_EQ(takeReply(gathered), replies[2]);
+}
+
+// What a reply must be to answer a request, whoever framed it.
+TEST(Frames, AnAnswerIsAWholeFrameOfItsRequest)
+{
+    const RequestKey read{0x1234, 1, kReadInputRegisters, 0, 2};
+    const RequestKey write{0x1234, 1, kWriteMultipleRegisters, 4000, 7};
+    const struct
+    {
+        const RequestKey &request;
+        const char *reply;
+        bool answers;
+    } cases[] = {
+        {read, "123400000007010404" "43668000", true},
+        {read, "123400000003018402", true},
+        {read, "123400010007010404" "43668000", false},     // protocol 1
+        {read, "123400000008010404" "43668000", false},     // length counts a byte that isn't there
+        {read, "12340000000801040443668000" "00", false},   // a byte past the values
+        {read, "123400000006010404" "436680", false},       // a byte short
+        {read, "123400000007010408" "43668000", false},     // byte count of four registers
+        {read, "123400000004018402" "00", false},           // a byte past the exception code
+        {read, "123500000007010404" "43668000", false},     // another transaction
+        {read, "123400000007020404" "43668000", false},     // another unit
+        {write, "12340000000601100FA00007", true},
+        {write, "12340000000701100FA0000700", false},
+        {write, "123400000003019002", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(answers(c.request, hex(c.reply)), c.answers) << c.reply;
 }
 
 TEST(Frames, ReplyClassification)

@@ -105,6 +105,21 @@ TEST_F(ReplyMatching, RepliesToAnotherRequestAreDropped)
     otherUnit[6] = 2;
     QByteArray holdingRead = good;
     holdingRead[7] = 3;
+    // Right identifier, unit, function and byte count, but a header that
+    // frames no reply, or a length that doesn't count the bytes after it.
+    const auto withHeader = [&](int protocol, int length) {
+        QByteArray r = good;
+        r[2] = char(protocol >> 8);
+        r[3] = char(protocol & 0xFF);
+        r[4] = char(length >> 8);
+        r[5] = char(length & 0xFF);
+        return r;
+    };
+    QByteArray padded = withHeader(0, 84);
+    padded.append(char(0));
+    QByteArray paddedException = withTransaction(exceptionReply(4, 2), tid);
+    paddedException[5] = 4;
+    paddedException.append(char(0));
     const Case cases[] = {
         {"an earlier identifier", withTransaction(strayReply(), uint16_t(tid - 1))},
         {"a later identifier", withTransaction(strayReply(), uint16_t(tid + 1))},
@@ -114,6 +129,12 @@ TEST_F(ReplyMatching, RepliesToAnotherRequestAreDropped)
         {"21 values for 20 asked", withTransaction(strayReply(4, 21), tid)},
         {"an exception to another function", withTransaction(exceptionReply(3, 2), tid)},
         {"an exception from another unit", withTransaction(hex("00000000000302840B"), tid)},
+        {"protocol 1", withHeader(1, 83)},
+        {"length 0", withHeader(0, 0)},
+        {"length 1", withHeader(0, 1)},
+        {"length 65535", withHeader(0, 65535)},
+        {"a byte past the values", padded},
+        {"a byte past the exception code", paddedException},
     };
     for (const Case &c : cases) {
         const Seen before = seen();
@@ -139,12 +160,13 @@ TEST_F(ReplyMatching, AMeterThatRecoversAfterTheWatchdogFillsOnlyItsOwnRows)
     EXPECT_EQ(q2->start, 40);
     const Seen before = seen();
 
-    // The meter now answers both at once: the first answer is stale.
+    // The meter now answers all at once, two stale answers first: 3 × 89
+    // bytes in one arrival, more than one reply may hold.
     QByteArray current = readReply(4, std::vector<float>(20, 230.5f));
     current = withTransaction(current, lastTid());
     socket.arrive(withTransaction(strayReply(), late));
     expectUnchanged(before, "the stale answer alone");
-    socket.arrive(withTransaction(strayReply(), late) + current);
+    socket.arrive(withTransaction(strayReply(), late) + withTransaction(strayReply(), uint16_t(late - 1)) + current);
     EXPECT_FALSE(showsStrayValue(*form));
     EXPECT_EQ(cellText(form->ListView1, 21, 2), "230.5");
     EXPECT_EQ(cellText(form->ListView1, 1, 2), "") << "step 1's rows got no value";

@@ -58,6 +58,11 @@ write("frames", "exception_read", [80] + list(exception(7, 4, 2)))
 write("frames", "exception_write", [0] + list(exception(8, 16, 4)))
 write("frames", "two_replies", [8] + list(read_reply(9, 4, [f32(1.0)] * 2) + read_reply(10, 4, [f32(2.0)] * 2)))
 write("frames", "half_reply", [80] + list(read_reply(11, 4, [f32(230.5)] * 20)[:30]))
+# Read as a recipe (kind, size, payload ...): three 40-register answers that
+# the line glues past 260 bytes, then a header of another protocol and a
+# short answer after it.
+write("frames", "late_answers_glued", [80] + [0, 80] + [1] * 80 + [1, 80] + [2] * 80 + [2, 80] + [3] * 80
+      + [6, 10] + [4] * 10 + [3, 4] + [5] * 4)
 
 # ---- Value codecs: four value bytes, a shift count, then more bytes.
 for name, value in [("float_230_5", f32(230.5)), ("float_one", f32(1.0)), ("float_nan", b"\x7f\xc0\0\0"),
