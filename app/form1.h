@@ -117,6 +117,14 @@ public:
     void auto_polling_harm() { poll_page(meter_link::PolledPage::Harmonics); }
     void user_assi_auto_polling();
     void poll_page(meter_link::PolledPage page);
+    // Moves the poll step on by one within the cycle of the page being
+    // polled: past the cycle's last step the cycle starts again.
+    void advance_poll_step();
+    // Steps in the cycle of the page being polled; 0 when no page is.
+    int poll_cycle_steps() const;
+    // (Re)starts the reply watchdog for the request just sent: it runs its
+    // whole interval from now, whatever an earlier request left running.
+    void arm_watchdog(int intervalMs);
     meter_link::PageFlags pageFlags() const;
     QTreeWidget *pageList(meter_link::PolledPage page) const;
     void heartbeat();
@@ -443,7 +451,9 @@ private:
     void forget_read_of_other_mode();
     bool firstReadAnswered();
     void recoverFromFailedSend(bool fixedRead);
-    void reconnectIfNeeded();
+    bool reconnectIfNeeded();
+    // Sends the awaited read once more, as it was, on a new line.
+    void resend_awaited_read();
     void handleReply(const QByteArray &reply);
     void handleDatagram(const QByteArray &datagram);
     void placeReply();
@@ -502,6 +512,7 @@ private:
     bool statusKeepsWatchdog_ = false;         // a text that is no reply's goes into transaction
     int replyDepth_ = 0;                       // replies being handed out by sockMain_DataArrival
     wire::RequestKey answered_request_;        // the request the reply in hand answers
+    QByteArray awaited_frame_;                 // the last request sent, as it went out
     std::array<bool, 21> typeListChanged_{};   // a type list's selection changed in this event
     int lastTab_ = 3;
     bool unloaded_ = false;

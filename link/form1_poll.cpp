@@ -36,6 +36,23 @@ QTreeWidget *Form1::pageList(PolledPage page) const
     return nullptr;
 }
 
+int Form1::poll_cycle_steps() const
+{
+    const auto branch = meter_link::pollTimerBranch(pageFlags());
+    if (!branch)
+        return 0;
+    if (*branch == PolledPage::UserAssignable)
+        return 1;   // one read carries every slot
+    return int(meter_link::pollTable(*branch, st.meter_connected).size());
+}
+
+void Form1::advance_poll_step()
+{
+    const int steps = poll_cycle_steps();
+    const int next = st.poll_step + 1;
+    st.poll_step = uint8_t(steps > 0 && next > steps ? 1 : next);
+}
+
 void Form1::poll_page(PolledPage page)
 {
     st.poll_reply_pending = true;

@@ -110,11 +110,11 @@ void Form1::handleReply(const QByteArray &reply)
     if (st.poll_reply_pending && !st.first_read_pending && cmdConnect->text() == QLatin1String("DISCONNECT")
         && Timer1->isEnabled()) {
         if (st.poll_3x_page)
-            st.poll_step = uint8_t(st.poll_step + 1);
+            advance_poll_step();
         if (st.poll_user_assignable_page || st.poll_harmonics_page)
-            st.poll_step = uint8_t(st.poll_step + 1);
+            advance_poll_step();
         if (st.poll_energy_page || st.poll_tariff_page || st.poll_max_min_old_page)
-            st.poll_step = uint8_t(st.poll_step + 1);
+            advance_poll_step();
     }
 
     if (!st.search_mode && function < 128 && st.read_net_params_pending) {

@@ -28,10 +28,25 @@ bool Form1::sendFrame(const QByteArray &frame)
     st.last_transaction = uint16_t(st.last_transaction + 1);
     wire::setTransaction(request, st.last_transaction);
     st.outstanding_request = wire::requestKey(request);
+    awaited_frame_ = request;
     if (sockMain->send(request))
         return true;
     st.outstanding_request.reset();
     return false;
+}
+
+void Form1::resend_awaited_read()
+{
+    // The read awaited went out on a line that is gone (the meter dropped
+    // it, or refused the connect it was queued on): it never reached the
+    // meter, so it goes again, unchanged, on the new line. Its watchdog
+    // keeps running from the first send.
+    const auto key = wire::requestKey(awaited_frame_);
+    if (!st.outstanding_request || !key || *key != *st.outstanding_request)
+        return;
+    if (key->function != wire::kReadHoldingRegisters && key->function != wire::kReadInputRegisters)
+        return;
+    sockMain->send(awaited_frame_);
 }
 
 void Form1::drop_awaited_reply()
@@ -76,7 +91,7 @@ void Form1::send_query(int start, int count)
     } else {
         frame = wire::readRequest(st.read_holding ? wire::kReadHoldingRegisters : wire::kReadInputRegisters,
                                   uint16_t(start), uint8_t(count));
-        Timer4->setEnabled(true);
+        arm_watchdog(Timer4->interval());
     }
     if (sendFrame(frame)) {
         st.send_failed = false;
@@ -97,13 +112,16 @@ void Form1::recoverFromFailedSend(bool fixedRead)
         }
         st.send_failed = true;
         Timer3->setEnabled(false);
+        // The request never left: its error rows and its step are counted
+        // here, so no watchdog may count them again later.
+        Timer4->setEnabled(false);
         sockMain->close();
         st.poll_error = true;
         if (!firstRead && (fixedRead || tab == 1) && !st.log_closed)
             log_to_excel();
         st.data_recieve = false;
         if (!firstRead)
-            st.poll_step = uint8_t(st.poll_step + 1);
+            advance_poll_step();
         st.connection_established = false;
         connectToHostBoxes();
         st.connection_established = true;
@@ -119,18 +137,24 @@ void Form1::recoverFromFailedSend(bool fixedRead)
 }
 
 // The TCP reconnect: a socket left in UDP mode by a search is closed and
-// switched back; a connect is issued when none is.
-void Form1::reconnectIfNeeded()
+// switched back; a connect is issued when none is, and again when the one
+// issued came to nothing (refused, or the line dropped since). Returns
+// whether a line that had been issued was found gone.
+bool Form1::reconnectIfNeeded()
 {
     if (sockMain->protocol() == SocketControl::Protocol::Udp) {
         sockMain->close();
         sockMain->setProtocol(SocketControl::Protocol::Tcp);
         st.connection_established = false;
     }
+    const bool lost = st.connection_established && sockMain->state() == SocketControl::State::Closed;
+    if (lost)
+        st.connection_established = false;
     if (!st.connection_established) {
         connectToHostBoxes();
         st.connection_established = true;
     }
+    return lost;
 }
 
 void Form1::Timer1_Timer()
@@ -141,7 +165,9 @@ void Form1::Timer1_Timer()
     if (branch) {
         Timer1->setInterval(timing.tickMs);
         if (st.connection_status && st.poll_enabled) {
-            reconnectIfNeeded();
+            const bool lineLost = reconnectIfNeeded();
+            if (st.data_recieve && lineLost)
+                resend_awaited_read();
             if (!st.data_recieve) {
                 if (*branch == PolledPage::UserAssignable && !st.read_process_done) {
                     // The mapping's read is awaited like any poll, so that
@@ -156,8 +182,10 @@ void Form1::Timer1_Timer()
                     st.data_recieve = true;
                     poll_page(*branch);
                 }
-                Timer4->setInterval(timing.watchdogMs);
-                Timer4->setEnabled(true);
+                // Only a request that is out is guarded; the end of a cycle
+                // and a failed send leave none.
+                if (st.data_recieve)
+                    arm_watchdog(timing.watchdogMs);
             }
         }
         if (*branch == PolledPage::Page3x && st.update_pending) {
@@ -180,15 +208,17 @@ void Form1::Timer1_Timer()
     }
 
     // No page polled: the fixed read, whatever the gate.
-    reconnectIfNeeded();
+    const bool lineLost = reconnectIfNeeded();
     Timer1->setInterval(timing.tickMs);
-    if (st.data_recieve)
+    if (st.data_recieve) {
+        if (lineLost)
+            resend_awaited_read();
         return;
+    }
     st.data_recieve = true;
     st.use_holding_query = false;
     st.length = wire::kFixedReadCount;
-    Timer4->setInterval(timing.watchdogMs);
-    Timer4->setEnabled(true);
+    arm_watchdog(timing.watchdogMs);
     if (!sendFrame(wire::fixedReadRequest(st.meter_connected)))
         recoverFromFailedSend(true);
 }
@@ -223,8 +253,15 @@ void Form1::Timer4_Timer()
         if (tab != 3 && !st.log_closed)
             log_to_excel();
         st.data_recieve = false;
-        st.poll_step = uint8_t(st.poll_step + 1);
+        advance_poll_step();
     }
+}
+
+void Form1::arm_watchdog(int intervalMs)
+{
+    Timer4->setEnabled(false);
+    Timer4->setInterval(intervalMs);
+    Timer4->setEnabled(true);
 }
 
 void Form1::Timer5_Timer()
@@ -241,10 +278,8 @@ void Form1::Timer5_Timer()
     st.start_poll_on_reply = true;
     st.display_column = 2;
     // The first read is guarded like a poll.
-    if (st.data_recieve) {
-        Timer4->setInterval(13000);
-        Timer4->setEnabled(true);
-    }
+    if (st.data_recieve)
+        arm_watchdog(13000);
 }
 
 // Ends the wait for the first read after CONNECT, whether its reply came,

@@ -22,14 +22,20 @@ public:
         if (protocol_ != Protocol::Tcp || port == 0 || !destinationAllowed(host))
             return false;
         connects.push_back({host, port});
-        state_ = State::Connected;
+        // A connect the meter refuses is under way until the event loop's
+        // next turn (settle()); what is sent meanwhile is lost with it.
+        state_ = refuseConnects ? State::Connecting : State::Connected;
         return true;
     }
     void close() override { state_ = State::Closed; ++closes; pending_.clear(); }
     bool send(const QByteArray &bytes) override
     {
-        if (failSends || protocol_ != Protocol::Tcp || state_ != State::Connected)
+        if (failSends || protocol_ != Protocol::Tcp || state_ == State::Closed)
             return false;
+        if (state_ == State::Connecting) {
+            ++lostSends;
+            return true;
+        }
         wire.push_back(bytes);
         QByteArray frame = bytes;
         if (frame.size() >= 2) {
@@ -74,6 +80,12 @@ public:
         arrive(reply);
     }
     void dropLine() { state_ = State::Closed; emit disconnected(); }
+    // The event loop's turn: a refused connect ends.
+    void settle()
+    {
+        if (state_ == State::Connecting)
+            state_ = State::Closed;
+    }
 
     struct Connect { QHostAddress host; quint16 port; };
     struct Datagram { QByteArray bytes; QHostAddress host; quint16 port; };
@@ -87,6 +99,8 @@ public:
     QVector<Datagram> datagrams;
     int closes = 0;
     bool failSends = false;
+    bool refuseConnects = false;   // the meter takes no connection
+    int lostSends = 0;             // sent on a connect that was then refused
 
 private:
     Protocol protocol_ = Protocol::Tcp;

@@ -83,10 +83,13 @@ bool QtSocketControl::send(const QByteArray &bytes)
     const auto s = tcp_->state();
     if (s != QAbstractSocket::ConnectedState && s != QAbstractSocket::ConnectingState)
         return false;
-    // Handed to the system at once, rather than at the event loop's next
-    // turn when the socket reports it can be written.
+    // On a connection that is up the bytes are handed to the system at
+    // once, rather than at the event loop's next turn when the socket
+    // reports it can be written; on one still being made they wait for it
+    // (pushing them at a socket not yet connected would end the connect).
     const bool queued = tcp_->write(bytes) == bytes.size();
-    tcp_->flush();
+    if (s == QAbstractSocket::ConnectedState)
+        tcp_->flush();
     return queued;
 }
 

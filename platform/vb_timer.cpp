@@ -13,6 +13,8 @@ void VbTimer::setEnabled(bool on)
     if (on == enabled_)
         return;
     enabled_ = on;
+    if (on)
+        ++periods_;
     sync();
 }
 
@@ -21,6 +23,8 @@ void VbTimer::setInterval(int ms)
     if (ms == interval_)
         return;
     interval_ = ms;
+    if (enabled_)
+        ++periods_;
     timer_.stop();
     sync();
 }

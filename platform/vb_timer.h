@@ -30,6 +30,11 @@ public:
     // the timer is switched off, like a real tick that never comes.
     void fire();
 
+    // How many periods have begun: each switch-on, and each restart by a
+    // new interval while on. Whoever drives manual timers on a clock of
+    // its own reads each timer's phase from it.
+    quint64 periodsBegun() const { return periods_; }
+
 signals:
     void tick();
 
@@ -40,4 +45,5 @@ private:
     bool enabled_ = false;
     bool manual_ = false;
     double scale_ = 1.0;
+    quint64 periods_ = 0;
 };

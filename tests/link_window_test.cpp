@@ -268,20 +268,40 @@ TEST_F(Link, WatchdogOnThe3xPageMovesTheStepOn)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// A line the meter dropped is connected again by the next tick, before its
+// request: between requests nothing is lost; with a read out, that read goes
+// again, as it was, on the new line.
 TEST_F(Link, DroppedLineDuringPollingReconnectsWithoutABox)
 {
-    connectOn(1);
-    form->Timer1->fire();
-    socket.answer(readReply(4, floats(20)));
-    const int connects = socket.connects.size();
-    socket.dropLine();
-    form->Timer1->fire();   // the send fails
-    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
-    EXPECT_EQ(form->st.poll_step, 3);
-    EXPECT_EQ(socket.connects.size(), connects + 1);
-    form->Timer1->fire();
-    EXPECT_EQ(socket.sent.last().mid(8).toHex(), QByteArray("00500028"));
-    EXPECT_TRUE(messages.messages.isEmpty());
+    for (const int tab : {1, 4, 7}) {
+        SCOPED_TRACE(tab);
+        restart();
+        connectOn(tab);
+        form->Timer1->fire();
+        socket.answer(readReply(4, floats(20)));
+        const QByteArray second = socket.wire.isEmpty() ? QByteArray() : socket.wire.last();
+        int connects = socket.connects.size();
+        socket.dropLine();
+        form->Timer1->fire();
+        EXPECT_EQ(socket.connects.size(), connects + 1);
+        ASSERT_EQ(socket.sent.size(), 2);
+        EXPECT_NE(socket.wire.last(), second) << "the next step goes out";
+        EXPECT_EQ(form->ipaddress_check_for_3x->text(), "");
+
+        const QByteArray out = socket.wire.last();
+        connects = socket.connects.size();
+        socket.dropLine();
+        form->Timer1->fire();
+        EXPECT_EQ(socket.connects.size(), connects + 1);
+        ASSERT_EQ(socket.sent.size(), 3);
+        EXPECT_EQ(socket.wire.last(), out) << "the read out goes again, transaction and all";
+        const int step = form->st.poll_step;
+        socket.answer(readReply(4, floats(socket.sent.last()[11] / 2)));
+        EXPECT_EQ(form->st.poll_step, step + 1);
+        EXPECT_EQ(form->ipaddress_check_for_3x->text(), "");
+        EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+        EXPECT_TRUE(messages.messages.isEmpty());
+    }
 }
 
 TEST_F(Link, ExceptionReportsWhereTheOperatorLooks)

@@ -17,6 +17,7 @@
 #include "platform/message_sink.h"
 #include "test_meter/discovery_responder.h"
 #include "test_meter/test_meter.h"
+#include "virtual_timers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -335,7 +336,7 @@ protected:
         socket.failSends = false;
         form = openOffscreenWindow(env);
         chooseMeter(*form, typeCode, QStringLiteral("502"));
-        due.clear();
+        time.watch(timers());
         rules.clear();
     }
 
@@ -347,41 +348,17 @@ protected:
     }
 
     // Runs the window's timers for ms of simulated time, each ticking at its
-    // interval from when it was seen switched on. With answering on, the
-    // meter answers every request as soon as it goes out.
+    // interval from when its period began. With answering on, the meter
+    // answers every request as soon as it goes out.
     void advance(qint64 ms, bool answering)
     {
-        const qint64 end = now + ms;
-        while (form) {
-            if (answering)
+        if (!form)
+            return;
+        time.advance(ms, [&] {
+            if (answering && form)
                 answerLatest();
-            VbTimer *next = nullptr;
-            qint64 nextDue = end + 1;
-            for (VbTimer *t : timers()) {
-                auto it = due.find(t);
-                if (!t->isEnabled() || t->interval() <= 0) {
-                    if (it != due.end())
-                        due.erase(it);
-                    continue;
-                }
-                if (it == due.end() || it->second.second != t->interval())
-                    it = due.insert_or_assign(t, std::make_pair(now + t->interval(), t->interval())).first;
-                if (it->second.first < nextDue) {
-                    nextDue = it->second.first;
-                    next = t;
-                }
-            }
-            if (!next)
-                break;
-            clock.advanceMs(nextDue - now);
-            now = nextDue;
-            due[next] = {now + next->interval(), next->interval()};
-            next->fire();
-        }
-        if (now < end) {
-            clock.advanceMs(end - now);
-            now = end;
-        }
+        });
+        now = time.now();
     }
 
     // ---- The meter -------------------------------------------------------
@@ -922,8 +899,8 @@ protected:
     int drops = 0;
     int lastUpdateWire = -1;
     int typedNames = 0;
+    VirtualTimers time{&clock};
     qint64 now = 0;
-    std::map<VbTimer *, std::pair<qint64, int>> due;
     std::map<PolledPage, std::vector<CellRule>> rules;
     std::string failure;
     // How much of the road a run covered, printed at its end.

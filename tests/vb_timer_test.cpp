@@ -18,3 +18,22 @@ TEST(VbTimer, ManualTicksOnlyWhileEnabled)
     t.fire();
     EXPECT_EQ(ticks, 2);
 }
+
+// A period begins at each switch-on and at each new interval while on; a
+// switch-on of a running timer keeps its period.
+TEST(VbTimer, CountsThePeriodsThatBegin)
+{
+    VbTimer t(100);
+    t.setManual(true);
+    t.setInterval(200);
+    EXPECT_EQ(t.periodsBegun(), 0u);
+    t.setEnabled(true);
+    t.setEnabled(true);
+    t.setInterval(200);
+    EXPECT_EQ(t.periodsBegun(), 1u);
+    t.setInterval(300);
+    EXPECT_EQ(t.periodsBegun(), 2u);
+    t.setEnabled(false);
+    t.setEnabled(true);
+    EXPECT_EQ(t.periodsBegun(), 3u);
+}

@@ -1,0 +1,352 @@
+// Polling through outages of the meter, on a real window with the fake
+// socket and the timers on a simulated clock: the meter drops the line and
+// refuses connects for a while, starting at each step of a page's cycle.
+// The poll step never leaves the page's cycle, a request goes out within one
+// watchdog period of the meter taking connects again, and the page then
+// fills with each register's own value.
+#include "form1_fixture.h"
+
+#include "link/placement_tables.h"
+#include "memory_only_spreadsheet.h"
+#include "link/poll_tables.h"
+#include "pages/page_layout.h"
+#include "platform/spreadsheet_inspect.h"
+#include "test_meter/test_meter.h"
+#include "virtual_timers.h"
+
+#include <QTreeWidget>
+
+#include <bit>
+#include <map>
+#include <sstream>
+
+using meter_link::PolledPage;
+
+namespace {
+
+uint16_t wordAt(const QByteArray &b, int i) { return uint16_t(uint8_t(b[i]) << 8 | uint8_t(b[i + 1])); }
+
+// The test meter's answer to a read: every value that of its own register.
+QByteArray meterReply(const QByteArray &request)
+{
+    const uint8_t function = uint8_t(request[7]);
+    const int start = wordAt(request, 8), count = wordAt(request, 10);
+    QByteArray r = request.left(4);
+    if (count == 0 || count > 125) {
+        r.append(QByteArray::fromHex("000301")).append(char(function | 0x80)).append(char(3));
+        return r;
+    }
+    const int length = 3 + 2 * count;
+    r.append(char(length >> 8)).append(char(length & 0xFF)).append(char(1)).append(char(function));
+    r.append(char(2 * count));
+    for (int i = 0; i < count; ++i) {
+        const int a = (start + i) & ~1;
+        const uint32_t bits = function == 4 && testmeter::isIntAddress(a)
+                                  ? uint32_t(testmeter::expectedIntAt(a))
+                                  : std::bit_cast<uint32_t>(function == 4 ? testmeter::expectedFloatAt(a)
+                                                                           : testmeter::expectedHoldingFloatAt(a));
+        const uint16_t w = ((start + i) & 1) ? uint16_t(bits & 0xFFFF) : uint16_t(bits >> 16);
+        r.append(char(w >> 8)).append(char(w & 0xFF));
+    }
+    return r;
+}
+
+struct Page
+{
+    int typeCode;
+    int tab;
+    PolledPage page;
+};
+
+std::string describe(const Page &p)
+{
+    return "type code " + std::to_string(p.typeCode) + ", tab " + std::to_string(p.tab);
+}
+
+} // namespace
+
+class Outages : public Form1Fixture
+{
+protected:
+    // Hours of simulated logging: the workbooks stay in memory.
+    void SetUp() override
+    {
+        Form1Fixture::SetUp();
+        form.reset();
+        env.spreadsheet = &MemoryOnlySpreadsheet::create;
+        form = openOffscreenWindow(env);
+    }
+
+    void start(const Page &p)
+    {
+        page_ = p;
+        steps_ = int(meter_link::pollTable(p.page, p.typeCode).size());
+        ASSERT_GT(steps_, 1);
+        time_.watch({form->Timer1, form->Timer2, form->Timer3, form->Timer4, form->Timer5, form->Timer6});
+        chooseModel(p.typeCode == 260 ? 0 : 1);
+        form->txtHost->setText(QStringLiteral("127.0.0.1"));
+        form->selectTab(p.tab);
+        form->cmdConnect_Click();
+        ASSERT_EQ(form->cmdConnect->text(), "DISCONNECT");
+    }
+
+    QTreeWidget *list() const { return form->pageList(page_.page); }
+
+    // The log's rows from `from` on whose value column holds text.
+    QStringList logTexts(int from) const
+    {
+        QStringList texts;
+        for (int row = from; row <= int(form->st.log_row); ++row) {
+            const auto b = inspectCell(*form->st.xl_sheet, QStringLiteral("B%1").arg(row));
+            if (b && b->kind == SheetCell::Kind::Text && !b->text.isEmpty())
+                texts << b->text;
+        }
+        return texts;
+    }
+
+    // Between ticks (the event loop's turn): a meter that is up answers
+    // each request as it comes, and the poll step stays within the page's
+    // cycle.
+    void between()
+    {
+        socket.settle();
+        if (meterUp_ && socket.state() == SocketControl::State::Connected) {
+            while (answered_ < socket.wire.size()) {
+                const QByteArray request = socket.wire[answered_++];
+                if (answered_ == socket.wire.size() && !silent_)
+                    socket.answer(meterReply(request));
+            }
+        }
+        answered_ = socket.wire.size();
+        const int step = form->st.poll_step;
+        if (form->Timer1->isEnabled() && (step < 1 || step > steps_) && stepFault_.empty()) {
+            std::ostringstream s;
+            s << "step " << step << " of a " << steps_ << "-step cycle at " << time_.now() << " ms";
+            stepFault_ = s.str();
+        }
+    }
+
+    bool advanceUntil(qint64 ms, const std::function<bool()> &until)
+    {
+        return time_.advance(ms, [this] { between(); }, until);
+    }
+
+    // The cells the page's poll table fills that don't show their register.
+    // A block that runs past the page's last row keeps overwriting that row.
+    int wrongCells() const
+    {
+        const int limit = meter_link::pageRowLimit(page_.page, page_.typeCode);
+        std::map<std::pair<int, int>, int> shown;
+        for (const meter_link::PollStep &s : meter_link::pollTable(page_.page, page_.typeCode)) {
+            if (s.endOfCycle)
+                continue;
+            for (int v = 0; v < s.valueCount(); ++v)
+                shown[{std::min(s.firstRow + v, limit), s.column}] = s.start + 2 * v;
+        }
+        int wrong = 0;
+        for (const auto &[cell, address] : shown)
+            wrong += cellText(list(), cell.first, cell.second).toStdString() != testmeter::expectedTextAt(address);
+        return wrong;
+    }
+
+    void clearCells()
+    {
+        for (int row = 1; row <= list()->topLevelItemCount(); ++row)
+            for (int column : {2, 6, 10})
+                setCell(list(), row, column, QString());
+    }
+
+    // An outage of the given length that begins as the tick of `step` is
+    // due. With lost, that tick's request reaches the meter, which never
+    // answers it before the line drops; else the line is down before it.
+    void outage(int step, qint64 lengthMs, bool lost)
+    {
+        ASSERT_TRUE(advanceUntil(20000, [&] { return !form->st.data_recieve && form->st.poll_step == step; }))
+            << "step " << step << " never came";
+        if (lost) {
+            silent_ = true;
+            const qsizetype before = socket.wire.size();
+            advanceUntil(1000, [&] { return socket.wire.size() > before; });
+            silent_ = false;
+        }
+        meterUp_ = false;
+        socket.refuseConnects = true;
+        socket.dropLine();
+        advanceUntil(lengthMs, {});
+        meterUp_ = true;
+        socket.refuseConnects = false;
+
+        // Off the 3x page a send that fails ends polling, as the meter's
+        // loss is reported in a box: the operator presses CONNECT again.
+        if (form->cmdConnect->text() == QLatin1String("CONNECT")) {
+            EXPECT_NE(page_.tab, 1) << "polling on the 3x page ended with the outage";
+            ASSERT_FALSE(messages.messages.isEmpty());
+            EXPECT_EQ(messages.messages.last().text, "DEVICE DISCONNECTED");
+            messages.messages.clear();
+            ++reconnectsByHand_;
+            form->cmdConnect->click();
+            ASSERT_EQ(form->cmdConnect->text(), "DISCONNECT");
+        }
+
+        // Back: a request reaches the meter within one watchdog period.
+        const qint64 back = time_.now();
+        const int linesBefore = int(socket.connects.size());
+        const qsizetype sentBefore = socket.wire.size();
+        const bool polled = advanceUntil(13000, [&] { return socket.wire.size() > sentBefore; });
+        EXPECT_TRUE(polled) << "no request within 13 s of the meter coming back after an outage of " << lengthMs
+                            << " ms from step " << step << " (" << (lost ? "request lost" : "send failed")
+                            << "); step " << int(form->st.poll_step) << ", line "
+                            << (int(socket.connects.size()) > linesBefore ? "reopened" : "not reopened");
+        if (polled)
+            longestWait_ = std::max(longestWait_, time_.now() - back);
+
+        // A whole cycle later the page shows only its registers' values.
+        clearCells();
+        EXPECT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; }))
+            << wrongCells() << " cells without their register's value after the outage from step " << step;
+    }
+
+    Page page_{};
+    int steps_ = 0;
+    VirtualTimers time_{&clock};
+    bool meterUp_ = true;
+    bool silent_ = false;
+    qsizetype answered_ = 0;
+    qint64 longestWait_ = 0;
+    int reconnectsByHand_ = 0;
+    std::string stepFault_;
+};
+
+class OutagesOnPages : public Outages, public ::testing::WithParamInterface<Page>
+{
+};
+
+// Outages of 1 to 120 seconds (and a fraction, so that they end at every
+// point of a tick), each starting at the next step of the cycle, with the
+// request of that step failing to go out or going out and getting lost.
+TEST_P(OutagesOnPages, PollingComesBackAfterEveryOutage)
+{
+    const Page p = GetParam();
+    SCOPED_TRACE(describe(p));
+    start(p);
+    ASSERT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; })) << "the page never filled";
+    for (int seconds = 1; seconds <= 120; ++seconds) {
+        const int step = 1 + (seconds - 1) % steps_;
+        outage(step, 1000 * seconds + (seconds * 37) % 150, seconds % 2 == 0);
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(stepFault_, "");
+    EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+    EXPECT_EQ(reconnectsByHand_, 0);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    RecordProperty("longest wait ms", int(longestWait_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, OutagesOnPages,
+                         ::testing::Values(Page{280, 1, PolledPage::Page3x}, Page{260, 1, PolledPage::Page3x},
+                                           Page{280, 7, PolledPage::Tariff}),
+                         [](const ::testing::TestParamInfo<Page> &info) {
+                             return (info.param.tab == 1 ? std::string("ThreeX") : std::string("Tariff")) +
+                                    std::to_string(info.param.typeCode);
+                         });
+
+// A meter back a moment after the request it was sent got lost: the read
+// goes again on the new line, well within the watchdog's time.
+TEST_F(Outages, AReadLostWithTheLineGoesAgainOnTheNextLine)
+{
+    start({280, 1, PolledPage::Page3x});
+    ASSERT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; }));
+    meterUp_ = false;
+    socket.refuseConnects = true;
+    socket.dropLine();
+    const int lostBefore = socket.lostSends;
+    ASSERT_TRUE(advanceUntil(1000, [&] { return socket.lostSends > lostBefore; }));
+    advanceUntil(10, {});
+    meterUp_ = true;
+    socket.refuseConnects = false;
+    const qint64 back = time_.now();
+    const qsizetype sent = socket.wire.size();
+    ASSERT_TRUE(advanceUntil(13000, [&] { return socket.wire.size() > sent; }));
+    EXPECT_LE(time_.now() - back, 300) << "the lost read waited for its watchdog";
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "") << "nothing was lost for the operator";
+}
+
+// The watchdog guards the request it was armed for, from its own send: one
+// left running from before can neither cut a later request's time short
+// nor move the step on at the cycle's end.
+TEST_F(Outages, TheWatchdogBelongsToItsOwnRequest)
+{
+    start({280, 1, PolledPage::Page3x});
+    ASSERT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; }));
+
+    // Left running from before, 10 s before the next request goes out to
+    // a meter that stays silent.
+    ASSERT_TRUE(advanceUntil(2000, [&] { return !form->st.data_recieve && form->st.poll_step == 3; }));
+    form->Timer1->setEnabled(false);
+    form->Timer4->setInterval(13000);
+    form->Timer4->setEnabled(true);
+    advanceUntil(10000, {});
+    silent_ = true;
+    form->Timer1->setEnabled(true);
+    const qsizetype sent = socket.wire.size();
+    ASSERT_TRUE(advanceUntil(1000, [&] { return socket.wire.size() > sent; }));
+    const qint64 out = time_.now();
+    ASSERT_TRUE(advanceUntil(20000, [&] { return !form->ipaddress_check_for_3x->text().isEmpty(); }));
+    EXPECT_GE(time_.now() - out, 13000) << "the request's time was cut short";
+    EXPECT_EQ(form->st.poll_step, 4);
+    silent_ = false;
+
+    // At the cycle's end step a watchdog still running moves the step on
+    // to the first step, never past the end; the next tick sends that step.
+    ASSERT_TRUE(advanceUntil(20000, [&] { return !form->st.data_recieve && form->st.poll_step == steps_; }));
+    form->Timer1->setEnabled(false);
+    form->Timer4->setEnabled(true);
+    advanceUntil(13000, {});
+    EXPECT_EQ(form->st.poll_step, 1);
+    form->Timer1->setEnabled(true);
+    qsizetype before = socket.wire.size();
+    ASSERT_TRUE(advanceUntil(1000, [&] { return socket.wire.size() > before; }));
+    EXPECT_EQ(socket.sent.last(), QByteArray::fromHex("000000000006010400000028"));
+
+    // The end step's tick sends nothing and leaves no watchdog behind.
+    ASSERT_TRUE(advanceUntil(20000, [&] { return !form->st.data_recieve && form->st.poll_step == steps_; }));
+    form->ipaddress_check_for_3x->clear();
+    advanceUntil(150, {});
+    form->Timer1->setEnabled(false);
+    advanceUntil(20000, {});
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "");
+    form->Timer1->setEnabled(true);
+    before = socket.wire.size();
+    ASSERT_TRUE(advanceUntil(1000, [&] { return socket.wire.size() > before; }));
+    EXPECT_EQ(socket.sent.last(), QByteArray::fromHex("000000000006010400000028"));
+}
+
+// A send that fails (an unusable port typed while polling) is counted once,
+// there and then: no watchdog counts the same request again later, even
+// while the polling timer stands still, and polling goes on with the next
+// step.
+TEST_F(Outages, AFailedSendIsNotCountedAgainByTheWatchdog)
+{
+    start({280, 1, PolledPage::Page3x});
+    ASSERT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; }));
+    ASSERT_TRUE(advanceUntil(2000, [&] { return !form->st.data_recieve && form->st.poll_step == 1; }));
+    const int row = int(form->st.log_row) + 1;
+    form->txtPort->setText(QStringLiteral("0"));
+    const qint64 from = time_.now();
+    ASSERT_TRUE(advanceUntil(1000, [&] { return !logTexts(row).isEmpty(); }));
+    form->Timer1->setEnabled(false);   // as while the log changes workbooks
+    const QStringList failed = logTexts(row);
+    EXPECT_EQ(failed.count(QStringLiteral("DEVICE DISCONNECTED")), 20);
+    advanceUntil(20000 - (time_.now() - from), {});
+    EXPECT_EQ(logTexts(row), failed) << "the failed request was counted again";
+
+    // Step 1 failed; step 2 (the 20 values from register 40) comes next.
+    form->txtPort->setText(QStringLiteral("502"));
+    form->Timer1->setEnabled(true);
+    const qsizetype sent = socket.wire.size();
+    ASSERT_TRUE(advanceUntil(1000, [&] { return socket.wire.size() > sent; }));
+    EXPECT_EQ(socket.sent.last(), QByteArray::fromHex("000000000006010400280028"));
+    clearCells();
+    EXPECT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; }));
+}
