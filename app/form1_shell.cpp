@@ -435,8 +435,16 @@ void Form1::Form_Unload(int &cancel)
         ipaddress_check_for_3x->show();
         ipaddress_check_for_3x->setText(QStringLiteral("Before DISCONNECT Enter Location to store data"));
         show();
-    } else if (!missing) {
-        save_log_at_shutdown();
+    } else {
+        // The close goes ahead: polling ends first, so that no request goes
+        // out and no answer is taken while the log is finished and saved
+        // (a box may be up meanwhile), and the stop time written is the
+        // last moment of polling.
+        for (VbTimer *t : {Timer1, Timer2, Timer3, Timer4, Timer5})
+            t->setEnabled(false);
+        forget_outstanding_request();
+        if (!missing)
+            save_log_at_shutdown();
     }
     form2_->close();
     form5_->hide();

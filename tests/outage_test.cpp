@@ -5,6 +5,7 @@
 // watchdog period of the meter taking connects again, and the page then
 // fills with each register's own value.
 #include "form1_fixture.h"
+#include "log_test_support.h"
 
 #include "link/placement_tables.h"
 #include "memory_only_spreadsheet.h"
@@ -14,6 +15,7 @@
 #include "test_meter/test_meter.h"
 #include "virtual_timers.h"
 
+#include <QDir>
 #include <QTreeWidget>
 
 #include <bit>
@@ -77,7 +79,7 @@ protected:
         form = openOffscreenWindow(env);
     }
 
-    void start(const Page &p)
+    void start(const Page &p, const QString &location = {})
     {
         page_ = p;
         steps_ = int(meter_link::pollTable(p.page, p.typeCode).size());
@@ -85,6 +87,8 @@ protected:
         time_.watch({form->Timer1, form->Timer2, form->Timer3, form->Timer4, form->Timer5, form->Timer6});
         chooseModel(p.typeCode == 260 ? 0 : 1);
         form->txtHost->setText(QStringLiteral("127.0.0.1"));
+        if (!location.isEmpty())
+            form->excel_address->setText(location);
         form->selectTab(p.tab);
         form->cmdConnect_Click();
         ASSERT_EQ(form->cmdConnect->text(), "DISCONNECT");
@@ -349,4 +353,85 @@ TEST_F(Outages, AFailedSendIsNotCountedAgainByTheWatchdog)
     EXPECT_EQ(socket.sent.last(), QByteArray::fromHex("000000000006010400280028"));
     clearCells();
     EXPECT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; }));
+}
+
+// ---- Closing the tool while it polls ---------------------------------------
+
+// A box that stays open for a while, as the operator reads it: the event
+// loop (here the simulated timers) runs meanwhile.
+class BoxLeftOpen : public RecordingMessageSink
+{
+public:
+    std::function<void()> whileOpen;
+    void show(const QString &title, const QString &text) override
+    {
+        RecordingMessageSink::show(title, text);
+        if (whileOpen)
+            whileOpen();
+    }
+};
+
+class ClosingWhilePolling : public Outages
+{
+protected:
+    // The workbook is saved for real, and boxes stay open.
+    void SetUp() override
+    {
+        Form1Fixture::SetUp();
+        form.reset();
+        env.messages = &box;
+        form = openOffscreenWindow(env);
+    }
+
+    BoxLeftOpen box;
+};
+
+// With a location whose folder is gone, the close writes the stop block and
+// then tells where the workbook went instead; polling has ended before any
+// of that, so nothing is asked of the meter while the box is up and every
+// value polled is in the workbook, before its stop block.
+TEST_F(ClosingWhilePolling, PollingEndsBeforeTheLogIsFinished)
+{
+    start({280, 1, PolledPage::Page3x}, logDir.filePath(QStringLiteral("gone/mine.xlsx")));
+    ASSERT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; }));
+    silent_ = true;
+    ASSERT_TRUE(advanceUntil(2000, [&] { return form->st.data_recieve; })) << "a request is out";
+    silent_ = false;
+    qsizetype sentWhileOpen = -1;
+    box.whileOpen = [&] {
+        // The answer to the request out comes, late; the box stays up
+        // longer than a watchdog period.
+        const qsizetype before = socket.wire.size();
+        QByteArray late = meterReply(socket.wire.last());
+        for (qsizetype i = 9; i + 4 <= late.size(); i += 4)
+            late.replace(i, 4, QByteArray::fromHex("4479E000"));   // 999.5
+        socket.answer(late);
+        advanceUntil(20000, {});
+        sentWhileOpen = socket.wire.size() - before;
+    };
+    const QDateTime closed = clock.now();
+    const double rows = form->st.log_row;
+    int cancel = 0;
+    form->Form_Unload(cancel);
+    ASSERT_EQ(cancel, 0);
+    ASSERT_EQ(box.messages.size(), 1);
+    EXPECT_TRUE(box.messages[0].text.contains(QStringLiteral("instead"))) << box.messages[0].text.toStdString();
+    EXPECT_EQ(sentWhileOpen, 0) << "requests went out while the box was up";
+    EXPECT_EQ(wrongCells(), 0) << "an answer was taken after the close";
+    for (VbTimer *t : {form->Timer1, form->Timer2, form->Timer3, form->Timer4, form->Timer5})
+        EXPECT_FALSE(t->isEnabled());
+
+    // The stop block ends the log, with the moment of the close.
+    form->wait_for_log_saves();
+    const QStringList saved = QDir(logDir.path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    const QJsonObject sheet = logtest::runReader(logtest::kReadCells, {logDir.filePath(saved[0])})
+                                  .toObject().value(QStringLiteral("sheets")).toArray().at(0).toObject();
+    const int stopRow = int(rows) + 4;
+    EXPECT_EQ(logtest::readCell(sheet, QStringLiteral("A%1").arg(stopRow - 2)).value.toString(),
+              "Connection Termination Timing");
+    EXPECT_EQ(logtest::readCell(sheet, QStringLiteral("B%1").arg(stopRow)).value.toString(),
+              closed.time().toString(QStringLiteral("HH:mm:ss")));
+    for (int row = stopRow + 2; row <= stopRow + 40; ++row)
+        EXPECT_EQ(logtest::readCell(sheet, QStringLiteral("B%1").arg(row)).type, "") << "row " << row;
 }
