@@ -29,6 +29,7 @@ namespace {
 
 struct RawClient {
     int fd = -1;
+    int error = 0; // errno of a connect that failed
     explicit RawClient(int port)
     {
         fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -37,6 +38,7 @@ struct RawClient {
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = htons(static_cast<std::uint16_t>(port));
         if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+            error = errno;
             ::close(fd);
             fd = -1;
         }
@@ -520,6 +522,72 @@ TEST_F(TestMeterTest, ManyRequestsUnderALongDelayAreAllRecordedAndAllAnswered)
         EXPECT_EQ(transactionOf(r), 100 + i);
         EXPECT_EQ(r, floatReply(100 + i, 2 * i));
     }
+}
+
+TEST_F(TestMeterTest, StackedModeSendsTheLastAnswersAgainBeforeEachAnswer)
+{
+    RawClient c(port);
+    meter.setStackedLateReplies(2);
+    // Request t reads the two registers at 40 * t with transaction t; each
+    // write carries the answers sent before it (at most two), then its own.
+    const auto answer = [](int t) { return floatReply(t, 40 * t); };
+    const std::vector<std::vector<int>> writes = {{1}, {1, 2}, {1, 2, 3}, {2, 3, 4}};
+    std::vector<Bytes> onTheWire;
+    for (int t = 1; t <= 4; ++t) {
+        c.send(withTransaction(readRequest(4, 40 * t, 2), t));
+        Bytes expected;
+        for (int k : writes[t - 1]) {
+            onTheWire.push_back(answer(k));
+            expected.insert(expected.end(), onTheWire.back().begin(), onTheWire.back().end());
+        }
+        EXPECT_EQ(oneRead(c, 1000), expected) << t;
+    }
+    EXPECT_EQ(meter.replies(), onTheWire);
+
+    meter.setStackedLateReplies(0);
+    c.send(withTransaction(readRequest(4, 0, 2), 5));
+    EXPECT_EQ(oneRead(c, 1000), floatReply(5, 0));
+}
+
+// --- outage -------------------------------------------------------------------
+
+TEST_F(TestMeterTest, AnOutageDropsTheLineAndRefusesConnectsUntilTheSamePortListensAgain)
+{
+    constexpr int kRounds = 200;
+    for (int round = 0; round < kRounds; ++round) {
+        RawClient c(port);
+        ASSERT_GE(c.fd, 0) << round;
+        c.send(withTransaction(readRequest(4, 0, 2), round));
+        ASSERT_EQ(c.reply(1000), floatReply(round, 0)) << round;
+
+        meter.setOutage(true);
+        ASSERT_TRUE(meter.inOutage());
+        bool eof = false;
+        EXPECT_TRUE(c.reply(1000, &eof).empty());
+        ASSERT_TRUE(eof) << round;
+        ASSERT_EQ(RawClient(port).error, ECONNREFUSED) << round;
+
+        meter.setOutage(false);
+        ASSERT_FALSE(meter.inOutage());
+        ASSERT_TRUE(meter.waitForListening(1000)) << round;
+    }
+    EXPECT_EQ(meter.port(), port);
+    EXPECT_EQ(meter.connectionsAccepted(), kRounds);
+    EXPECT_EQ(meter.frameCount(), static_cast<std::size_t>(kRounds));
+    EXPECT_EQ(meter.replies().size(), static_cast<std::size_t>(kRounds));
+}
+
+TEST_F(TestMeterTest, AnOutageForAWhileEndsByItself)
+{
+    meter.outageFor(1000);
+    EXPECT_TRUE(meter.inOutage());
+    EXPECT_EQ(RawClient(port).error, ECONNREFUSED);
+    ASSERT_TRUE(meter.waitForListening(5000));
+    EXPECT_FALSE(meter.inOutage());
+    RawClient c(port);
+    ASSERT_GE(c.fd, 0);
+    c.send(withTransaction(readRequest(4, 3700, 2), 9));
+    EXPECT_EQ(c.reply(1000), floatReply(9, 3700));
 }
 
 // --- recording --------------------------------------------------------------

@@ -2,7 +2,8 @@
 //
 //   test_meter [--port N] [--type 260|280] [--udp-port N]
 //              [--announce IP,MAC,NAME ...] [--delay MS]
-//              [--stall MS [--stall-every S]] [--quiet]
+//              [--stall MS [--stall-every S]] [--outage MS --outage-every S]
+//              [--stacked N] [--quiet]
 //
 //   --port N       Modbus/TCP port on 127.0.0.1 (default 1502; 0 = a free port)
 //   --type CODE    meter type code whose registers are filled (default 280)
@@ -16,6 +17,13 @@
 //                  answers, requests read and held, then every held answer
 //                  at once in one write (a burst)
 //   --stall-every S  stall again S seconds after each burst (with --stall)
+//   --outage MS    with --outage-every S: S seconds after start, and again S
+//                  seconds after each outage ended, the port refuses every
+//                  connect for MS milliseconds (current client dropped), then
+//                  listens again on the same port
+//   --stacked N    every answer goes out in one write behind copies of the N
+//                  answers sent last on this line, with their old transaction
+//                  identifiers (0..64, default 0)
 //   --quiet        do not print each request
 //
 // The bound ports are printed on start. Point the tool at 127.0.0.1 and the
@@ -113,7 +121,8 @@ int usage(const char *argv0)
 {
     std::fprintf(stderr,
                  "usage: %s [--port N] [--type 260|280] [--udp-port N] [--announce IP,MAC,NAME ...]\n"
-                 "       [--delay MS] [--stall MS [--stall-every S]] [--quiet]\n",
+                 "       [--delay MS] [--stall MS [--stall-every S]] [--outage MS --outage-every S]\n"
+                 "       [--stacked N] [--quiet]\n",
                  argv0);
     return 2;
 }
@@ -129,6 +138,9 @@ int main(int argc, char **argv)
     int delayMs = 0;
     int stallMs = 0;
     int stallEveryS = 0;
+    int outageMs = 0;
+    int outageEveryS = 0;
+    int stacked = 0;
     std::vector<std::vector<std::uint8_t>> announcements;
 
     for (int i = 1; i < argc; ++i) {
@@ -159,6 +171,15 @@ int main(int argc, char **argv)
         } else if (arg == "--stall-every" && hasValue) {
             if (!parseInt(argv[++i], 1, 86400, stallEveryS))
                 return usage(argv[0]);
+        } else if (arg == "--outage" && hasValue) {
+            if (!parseInt(argv[++i], 1, 600000, outageMs))
+                return usage(argv[0]);
+        } else if (arg == "--outage-every" && hasValue) {
+            if (!parseInt(argv[++i], 1, 86400, outageEveryS))
+                return usage(argv[0]);
+        } else if (arg == "--stacked" && hasValue) {
+            if (!parseInt(argv[++i], 0, testmeter::kMaxStackedReplies, stacked))
+                return usage(argv[0]);
         } else if (arg == "--quiet") {
             quiet = true;
         } else {
@@ -168,6 +189,8 @@ int main(int argc, char **argv)
     if (udpPort < 0 && !announcements.empty())
         udpPort = 0;
     if (stallEveryS > 0 && stallMs == 0)
+        return usage(argv[0]);
+    if ((outageMs > 0) != (outageEveryS > 0))
         return usage(argv[0]);
 
     struct sigaction sa {};
@@ -190,6 +213,11 @@ int main(int argc, char **argv)
         meter.stallThenBurst(stallMs);
         std::printf("the first request begins a stall of %d ms, then a burst\n", stallMs);
     }
+    meter.setStackedLateReplies(stacked);
+    if (stacked > 0)
+        std::printf("each answer goes out behind the %d answer(s) sent before it\n", stacked);
+    if (outageMs > 0)
+        std::printf("outages of %d ms, every %d s\n", outageMs, outageEveryS);
 
     testmeter::DiscoveryResponder responder;
     if (udpPort >= 0) {
@@ -208,8 +236,24 @@ int main(int argc, char **argv)
     std::size_t shownBursts = 0;
     bool burstSeen = false;
     auto lastBurst = std::chrono::steady_clock::now();
+    bool outageOn = false;
+    auto nextOutage = std::chrono::steady_clock::now() + std::chrono::seconds(outageEveryS);
     while (!g_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (outageMs > 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (outageOn && !meter.inOutage()) {
+                outageOn = false;
+                nextOutage = now + std::chrono::seconds(outageEveryS);
+                if (!quiet)
+                    std::printf("outage over, listening again on 127.0.0.1:%d\n", bound);
+            } else if (!outageOn && now >= nextOutage) {
+                meter.outageFor(outageMs);
+                outageOn = true;
+                if (!quiet)
+                    std::printf("outage: connects refused for %d ms\n", outageMs);
+            }
+        }
         const auto bursts = meter.bursts();
         for (; shownBursts < bursts.size(); ++shownBursts) {
             lastBurst = std::chrono::steady_clock::now();

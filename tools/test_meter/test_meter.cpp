@@ -85,6 +85,34 @@ void closeFd(int &fd)
     }
 }
 
+// A non-blocking socket listening on 127.0.0.1:port (0 = a free port), or
+// -1. SO_REUSEADDR lets the port be bound again right after an outage, while
+// the lines it closed still linger.
+int listenOn(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    const int one = 1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0
+        || ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 1) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Milliseconds until t, rounded up, 0 when it has passed.
+int msUntil(std::chrono::steady_clock::time_point t)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - std::chrono::steady_clock::now()).count();
+    return static_cast<int>(std::max<long long>(0, left));
+}
+
 } // namespace
 
 // --- default fill -----------------------------------------------------------
@@ -193,7 +221,7 @@ int TestMeter::start(int port, int typeCode)
     if (!ctx_)
         return -1;
     modbus_set_response_timeout(ctx_, 0, 1); // libmodbus waits this long before an error reply
-    listenFd_ = modbus_tcp_listen(ctx_, 1);
+    listenFd_ = listenOn(port);
     int pair[2] = {-1, -1};
     int wakePipe[2] = {-1, -1};
     bool ok = listenFd_ >= 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0
@@ -212,8 +240,6 @@ int TestMeter::start(int port, int typeCode)
         ctx_ = nullptr;
         return -1;
     }
-    ::fcntl(listenFd_, F_SETFD, FD_CLOEXEC);
-    ::fcntl(listenFd_, F_SETFL, ::fcntl(listenFd_, F_GETFL) | O_NONBLOCK);
     pairServer_ = pair[0];
     pairReader_ = pair[1];
     ::fcntl(pairReader_, F_SETFL, ::fcntl(pairReader_, F_GETFL) | O_NONBLOCK);
@@ -227,6 +253,7 @@ int TestMeter::start(int port, int typeCode)
     rx_.clear();
     stopping_ = false;
     running_ = true;
+    listening_ = true;
     thread_ = std::thread([this] { run(); });
     return port_;
 }
@@ -255,6 +282,9 @@ void TestMeter::stop()
     running_ = false;
     port_ = 0;
     disconnectRequested_ = false;
+    outage_ = false;
+    outageTimed_ = false;
+    listening_ = false;
     cv_.notify_all();
 }
 
@@ -422,6 +452,12 @@ void TestMeter::setAnswerZeroCountReads(bool on)
     answerZeroCount_ = on;
 }
 
+void TestMeter::setStackedLateReplies(int n)
+{
+    std::lock_guard lock(m_);
+    stackedReplies_ = std::clamp(n, 0, kMaxStackedReplies);
+}
+
 void TestMeter::clearMisbehaviour()
 {
     std::lock_guard lock(m_);
@@ -432,7 +468,46 @@ void TestMeter::clearMisbehaviour()
     dropNext_ = false;
     delayMs_ = 0;
     splitBytes_ = 0;
+    stackedReplies_ = 0;
     stallArmedMs_ = 0;
+}
+
+// --- outage -------------------------------------------------------------------
+
+void TestMeter::setOutage(bool on)
+{
+    askForOutage(on, -1);
+}
+
+void TestMeter::outageFor(int ms)
+{
+    askForOutage(true, std::max(0, ms));
+}
+
+void TestMeter::askForOutage(bool on, int endsAfterMs)
+{
+    std::unique_lock lock(m_);
+    if (!running_)
+        return;
+    outage_ = on;
+    outageTimed_ = endsAfterMs >= 0;
+    outageEnd_ = Clock::now() + std::chrono::milliseconds(std::max(0, endsAfterMs));
+    wake();
+    // Until the server thread has closed or reopened the port, or the
+    // outage is over already (a short one) or another call changed it.
+    cv_.wait_for(lock, std::chrono::seconds(2), [&] { return !running_ || outage_ != on || listening_ != on; });
+}
+
+bool TestMeter::inOutage() const
+{
+    std::lock_guard lock(m_);
+    return outage_;
+}
+
+bool TestMeter::waitForListening(int timeoutMs) const
+{
+    std::unique_lock lock(m_);
+    return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return running_ && listening_; });
 }
 
 // --- observation ------------------------------------------------------------
@@ -525,6 +600,7 @@ void TestMeter::closeClient()
     rx_.clear();
     // Answers for a line that is gone are lost with it.
     pending_.clear();
+    recentAnswers_.clear();
     std::lock_guard lock(m_);
     clientConnected_ = false;
     stallActive_ = false;
@@ -535,9 +611,13 @@ void TestMeter::run()
     while (!stopping_) {
         pollfd fds[3] = {{wakeRead_, POLLIN, 0}, {listenFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
         const int polledClient = clientFd_;
+        const int polledListen = listenFd_;
         const nfds_t n = clientFd_ >= 0 ? 3 : 2;
-        const int next = msUntilNextSend();
-        if (::poll(fds, n, next < 0 ? 500 : std::min(next, 500)) < 0 && errno != EINTR)
+        int timeout = 500;
+        for (const int next : {msUntilNextSend(), msUntilOutageChange()})
+            if (next >= 0)
+                timeout = std::min(timeout, next);
+        if (::poll(fds, n, timeout) < 0 && errno != EINTR)
             break;
         if (fds[0].revents) {
             char drain[64];
@@ -546,6 +626,7 @@ void TestMeter::run()
         }
         if (stopping_)
             break;
+        applyOutage();
 
         bool disconnect;
         {
@@ -563,7 +644,7 @@ void TestMeter::run()
             readClient();
         sendDue();
 
-        if (fds[1].revents & POLLIN) {
+        if (listenFd_ >= 0 && listenFd_ == polledListen && (fds[1].revents & POLLIN)) {
             const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd >= 0) {
                 // The newest connection wins: a client that reconnects after
@@ -580,6 +661,47 @@ void TestMeter::run()
         }
     }
     closeClient();
+}
+
+void TestMeter::applyOutage()
+{
+    bool closePort;
+    {
+        std::lock_guard lock(m_);
+        if (outage_ && outageTimed_ && Clock::now() >= outageEnd_) {
+            outage_ = false;
+            outageTimed_ = false;
+        }
+        closePort = outage_;
+    }
+    if (closePort && listenFd_ >= 0) {
+        // Connects are refused from now on; connections the kernel had
+        // queued but nobody accepted are reset with the socket.
+        closeClient();
+        closeFd(listenFd_);
+        std::lock_guard lock(m_);
+        listening_ = false;
+        cv_.notify_all();
+    } else if (!closePort && listenFd_ < 0 && Clock::now() >= relistenRetry_) {
+        listenFd_ = listenOn(port_);
+        if (listenFd_ < 0) {
+            relistenRetry_ = Clock::now() + std::chrono::milliseconds(50);
+            return;
+        }
+        std::lock_guard lock(m_);
+        listening_ = true;
+        cv_.notify_all();
+    }
+}
+
+int TestMeter::msUntilOutageChange() const
+{
+    std::lock_guard lock(m_);
+    if (outage_ && outageTimed_)
+        return msUntil(outageEnd_);
+    if (!outage_ && listenFd_ < 0)
+        return msUntil(relistenRetry_);
+    return -1;
 }
 
 void TestMeter::readClient()
@@ -707,15 +829,11 @@ int TestMeter::msUntilNextSend() const
 {
     if (clientFd_ < 0)
         return -1;
-    Clock::time_point next;
     if (stallActive_)
-        next = stallEnd_;
-    else if (!pending_.empty())
-        next = pending_.front().due;
-    else
-        return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
-    return static_cast<int>(std::max<long long>(0, left));
+        return msUntil(stallEnd_);
+    if (!pending_.empty())
+        return msUntil(pending_.front().due);
+    return -1;
 }
 
 void TestMeter::sendDue()
@@ -733,8 +851,10 @@ void TestMeter::sendDue()
         {
             std::lock_guard lock(m_);
             stallActive_ = false;
-            for (const PendingReply &p : pending_)
+            for (const PendingReply &p : pending_) {
                 replies_.push_back(p.bytes);
+                rememberAnswer(p.bytes);
+            }
             bursts_.push_back(pending_.size());
             cv_.notify_all();
         }
@@ -751,19 +871,37 @@ void TestMeter::sendDue()
     }
 }
 
+void TestMeter::rememberAnswer(const std::vector<std::uint8_t> &answer)
+{
+    recentAnswers_.push_back(answer);
+    if (recentAnswers_.size() > static_cast<std::size_t>(kMaxStackedReplies))
+        recentAnswers_.pop_front();
+}
+
 bool TestMeter::sendReply(const PendingReply &reply)
 {
+    // With stacking on, the last answers sent go out again first, glued to
+    // this one in the same write.
+    std::vector<std::uint8_t> bytes;
     {
         std::lock_guard lock(m_);
+        const auto late = std::min(static_cast<std::size_t>(stackedReplies_), recentAnswers_.size());
+        for (auto it = recentAnswers_.end() - static_cast<long>(late); it != recentAnswers_.end(); ++it) {
+            bytes.insert(bytes.end(), it->begin(), it->end());
+            replies_.push_back(*it);
+        }
         replies_.push_back(reply.bytes);
     }
-    const std::size_t size = reply.bytes.size();
+    bytes.insert(bytes.end(), reply.bytes.begin(), reply.bytes.end());
+    rememberAnswer(reply.bytes);
+
+    const std::size_t size = bytes.size();
     if (reply.split > 0 && static_cast<std::size_t>(reply.split) < size) {
         const auto split = static_cast<std::size_t>(reply.split);
-        return sendAll(clientFd_, reply.bytes.data(), split) && sleepInterruptible(50)
-               && sendAll(clientFd_, reply.bytes.data() + split, size - split);
+        return sendAll(clientFd_, bytes.data(), split) && sleepInterruptible(50)
+               && sendAll(clientFd_, bytes.data() + split, size - split);
     }
-    return sendAll(clientFd_, reply.bytes.data(), size);
+    return sendAll(clientFd_, bytes.data(), size);
 }
 
 bool TestMeter::sleepInterruptible(int ms)

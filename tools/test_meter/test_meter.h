@@ -6,8 +6,10 @@
 // from a 65536-register map of each kind (every other function gets an
 // illegal function exception; requests for another unit id get no answer;
 // a header whose length field is not 2..254 closes the line), and misbehaves on request: exception replies,
-// silence, dropped connections, delayed or split replies, and a stall that
-// ends in a burst of every held answer. It keeps reading requests while
+// silence, dropped connections, delayed or split replies, a stall that
+// ends in a burst of every held answer, outages (the port refuses every
+// connect for a while, then listens again) and stacked late replies (each
+// answer glued behind copies of earlier ones). It keeps reading requests while
 // answers wait, so a waiting answer never holds up the next request. Every
 // request it receives is recorded byte for byte (MBAP header included).
 //
@@ -47,6 +49,7 @@ inline constexpr int kSlotCount = 20, kSlotMapStart = 10000, kSlotValueStart = 5
 inline constexpr int kAnyFunction = 0;   // rule matches every function code
 inline constexpr int kAllAddresses = -1; // rule count: matches every address
 inline constexpr int kUnitId = 1;
+inline constexpr int kMaxStackedReplies = 64; // most late answers before one answer
 
 // --- default fill -----------------------------------------------------------
 bool isIntAddress(int addr);           // input space: 32-bit integer block?
@@ -122,9 +125,34 @@ public:
     // the standard answer, exception 3 (illegal data value), unless this is
     // on: then a normal reply with byte count 0.
     void setAnswerZeroCountReads(bool on);
-    // Rules, silence, drops, delay, split and a stall not yet begun; not
-    // registers. A stall under way still ends in its burst.
+    // Stacked late replies: every answer goes out in one write behind
+    // byte-for-byte copies of the last n answers sent on this line (fewer
+    // while there are fewer), oldest first, each with its own earlier
+    // transaction identifier, so the client reads stale frames glued before
+    // the one it awaits. 0 = off; n is capped at kMaxStackedReplies. Every
+    // answer and exception sent counts, also while this is off; a new line
+    // starts with none. A delayed answer is stacked when it goes out; a
+    // split cuts the whole stacked write; a stall's burst goes out as it is
+    // (it glues answers already), and its answers then count as sent.
+    void setStackedLateReplies(int n);
+    // Rules, silence, drops, delay, split, stacking and a stall not yet
+    // begun; not registers, not an outage. A stall under way still ends in
+    // its burst.
     void clearMisbehaviour();
+
+    // --- outage (thread-safe, callable while running) -----------------------
+    // An outage closes the current client and the listening socket, so every
+    // connect to port() is refused at once; when it ends the meter listens
+    // again on the same port. Requests and replies are recorded as ever,
+    // connectionsAccepted() counts on, and the misbehaviour settings stay.
+    // setOutage(true) and outageFor() return once the port is closed,
+    // setOutage(false) once it listens again (a bind that fails is retried
+    // every 50 ms; waitForListening() tells when it took). A stopped meter
+    // ignores these calls; stop() ends an outage.
+    void setOutage(bool on);
+    void outageFor(int ms); // an outage now that ends by itself after ms
+    bool inOutage() const;
+    bool waitForListening(int timeoutMs) const; // the port accepts connects
 
     // --- observation ---------------------------------------------------------
     std::vector<std::vector<std::uint8_t>> frames() const;  // requests as received
@@ -132,7 +160,9 @@ public:
     bool waitForFrames(std::size_t n, int timeoutMs) const; // frameCount() >= n
     void clearFrames(); // also clears replies() and bursts()
     std::vector<std::vector<std::uint8_t>> takeFrames(); // frames() and clear them, atomically
-    std::vector<std::vector<std::uint8_t>> replies() const; // bytes sent back
+    // Bytes sent back, one frame per entry in the order they went on the
+    // wire: a stacked write adds its late copies, then the awaited answer.
+    std::vector<std::vector<std::uint8_t>> replies() const;
     int connectionsAccepted() const;
     bool waitForConnections(int n, int timeoutMs) const;
     bool clientConnected() const;
@@ -163,6 +193,10 @@ private:
     void sendDue();
     bool sendReply(const PendingReply &reply);
     int msUntilNextSend() const; // -1: nothing waits
+    void askForOutage(bool on, int endsAfterMs); // -1: no end; waits for the server
+    void applyOutage();
+    int msUntilOutageChange() const; // -1: nothing to do
+    void rememberAnswer(const std::vector<std::uint8_t> &answer);
     bool sleepInterruptible(int ms);
     void wake();
     void fillDefaults();
@@ -203,6 +237,18 @@ private:
     std::vector<std::vector<std::uint8_t>> replies_;
     std::vector<std::size_t> bursts_;
     int accepted_ = 0;
+
+    // Outage: the state asked for (under m_), and whether the port listens.
+    bool outage_ = false;
+    bool outageTimed_ = false; // ends by itself at outageEnd_
+    Clock::time_point outageEnd_{};
+    bool listening_ = false;
+    Clock::time_point relistenRetry_{}; // server thread only
+
+    // Stacked late replies (under m_), and the answers sent on this line,
+    // newest last (server thread only).
+    int stackedReplies_ = 0;
+    std::deque<std::vector<std::uint8_t>> recentAnswers_;
 };
 
 } // namespace testmeter
