@@ -18,14 +18,17 @@ using namespace logtest;
 namespace {
 
 // Holds every save at its start until released, and records which file each
-// save wrote and on which thread.
+// save wrote and on which thread; while failing is set every save fails.
+// saved lists the files that reached the disk, in order.
 struct SaveGate
 {
     std::mutex mutex;
     std::condition_variable changed;
     bool held = true;
+    std::atomic<bool> failing = false;
     std::vector<QString> files;
     std::vector<std::thread::id> threads;
+    QStringList saved;
 
     void enter(const QString &path)
     {
@@ -51,6 +54,11 @@ struct SaveGate
         std::lock_guard lock(mutex);
         return files.size();
     }
+    void reached(const QString &path)
+    {
+        std::lock_guard lock(mutex);
+        saved << QFileInfo(path).fileName();
+    }
 };
 
 class GatedFrozen final : public FrozenWorkbook
@@ -60,7 +68,15 @@ public:
     bool saveAs(const QString &path, QString *error) const override
     {
         gate_->enter(path);
-        return inner_->saveAs(path, error);
+        if (gate_->failing) {
+            if (error)
+                *error = path + QStringLiteral(": refused");
+            return false;
+        }
+        if (!inner_->saveAs(path, error))
+            return false;
+        gate_->reached(path);
+        return true;
     }
 
 private:
@@ -383,5 +399,48 @@ TEST_F(DataLogSaves, ShutdownFallsBackToTheUsersOwnFolders)
             EXPECT_FALSE(text.contains("lost")) << text.toStdString();
             EXPECT_EQ(loggedValues({where}), oneTo(polled));
         }
+    }
+}
+
+// Workbooks whose saves failed are kept and saved again oldest first, in the
+// order the log closed them: at the next save point, before the workbook
+// closed there, and at shutdown, before the open one.
+TEST_F(DataLogSaves, KeptWorkbooksReachTheDiskInTheOrderClosed)
+{
+    const QDateTime start(QDate(2024, 3, 1), QTime(9, 0));
+    for (bool atShutdown : {false, true}) {
+        SCOPED_TRACE(atShutdown ? "at shutdown" : "at the next save point");
+        restart();
+        useGate();
+        gate.release();
+        clock.set(start);
+        connectOnTab(0);
+        pollCycle();
+
+        // Two thirty-minute changes whose saves fail.
+        gate.failing = true;
+        QStringList closed;
+        for (int change = 1; change <= 2; ++change) {
+            closed << QFileInfo(form->excel_address->text()).fileName();
+            clock.set(start.addSecs(1800 * change));
+            pollCycle();
+            form->Timer3->fire();
+            form->wait_for_log_saves();
+        }
+        ASSERT_EQ(form->unsaved_logs.size(), 2u);
+        gate.failing = false;
+        gate.saved.clear();
+
+        closed << QFileInfo(form->excel_address->text()).fileName();
+        if (atShutdown) {
+            closeTool();
+        } else {
+            clock.set(start.addSecs(1800 * 3));
+            pollCycle();
+            form->Timer3->fire();
+            form->wait_for_log_saves();
+        }
+        EXPECT_EQ(gate.saved, closed);
+        EXPECT_TRUE(form->unsaved_logs.empty());
     }
 }

@@ -5,6 +5,7 @@
 #include "log_test_support.h"
 #include "pages/page_layout.h"
 
+#include <QFile>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -777,4 +778,26 @@ TEST_F(DataLog, TheRolloverTimerChangesAtOnceAtTheOldLastParameter)
     EXPECT_TRUE(form->Timer3->isEnabled());
     EXPECT_EQ(st().log_row, 1);
     EXPECT_EQ(st().query_number, 1);
+}
+
+// A workbook left in the log folder by an earlier run keeps its file: CONNECT
+// names the new log after the first dated name that no file has.
+TEST_F(DataLog, ANewLogNeverTakesTheNameOfAFileOnDisk)
+{
+    const QStringList earlier = {logPath("03.01.2024_09.00.00.xlsx"), logPath("03.01.2024_09.00.00_2.xlsx")};
+    for (const QString &file : earlier) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an earlier run's log");
+    }
+    connectOnTab(0);
+    EXPECT_EQ(form->excel_address->text(), logPath("03.01.2024_09.00.00_3.xlsx"));
+    pollCycle();
+    closeTool();
+    form->wait_for_log_saves();
+    for (const QString &file : earlier) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "an earlier run's log") << file.toStdString();
+    }
 }

@@ -744,3 +744,69 @@ TEST_F(NetModule, EveryUpdateEndsVisiblyAndWritesOnlyAfterItsOwnPasswordStep)
     ASSERT_EQ(socket.sent.size(), 3);
     EXPECT_EQ(socket.sent.last(), expectedBlockWrite());
 }
+
+// Each password step of UPDATE takes only the answer to its own request. A
+// module chosen anew reads its block after a short timer; here that read is
+// the request awaited while a step waits, and its answer (with the
+// identifier the read went out with) comes to the step's handler. The block
+// it carries starts with the bytes of the value 1, the password setting that
+// lets the block be written without asking for a password.
+TEST_F(NetModule, APasswordStepIgnoresTheAnswerToAnotherRequest)
+{
+    const auto typeBoxes = [this] {
+        const char *octets[12] = {"192", "168", "1", "100", "255", "255", "255", "0", "192", "168", "1", "1"};
+        for (int i = 0; i < 4; ++i) {
+            form->ip_address_byte[i + 1]->setText(octets[i]);
+            form->subnet_mask_byte[i + 1]->setText(octets[4 + i]);
+            form->default_gateway_byte[i + 1]->setText(octets[8 + i]);
+        }
+        form->server_port->setText("502");
+        form->hostname->setText("ABC");
+    };
+    // The answer to the block read, last sent, in the read's own function.
+    const auto answerBlockRead = [this] {
+        QByteArray answer = blockReply({63, 128, 0, 0, 255, 255, 0, 0, 63, 128, 0, 1}, 502, "ABC");
+        answer[7] = socket.sent.last()[7];
+        socket.answer(answer);
+    };
+    const auto clickModule = [&] {
+        chooseModel(1);
+        form->selectTab(2);
+        socket.arrive(announcement({127, 0, 0, 1}, "MOD1"));
+        form->ListView2_ItemClick(form->ListView2->topLevelItem(0));
+        ASSERT_TRUE(form->Timer6->isEnabled());
+        typeBoxes();
+        messages.messages.clear();
+    };
+
+    // The block read is out when UPDATE is pressed; its answer comes before
+    // the tick that reads the password setting, and is no password value.
+    clickModule();
+    form->Timer6->fire();
+    ASSERT_EQ(socket.sent.size(), 1);
+    form->update_Click();
+    answerBlockRead();
+    EXPECT_EQ(socket.sent.size(), 1) << "no block write before the password setting is read";
+    EXPECT_FALSE(form->form3()->isVisible());
+    // The UPDATE still waits: the tick reads the password setting, 6038.
+    form->Timer1->fire();
+    ASSERT_EQ(socket.sent.size(), 2);
+    EXPECT_EQ(socket.sent[1].mid(8), hex("17960002"));
+
+    // The password write is out when the block read goes; the read's answer
+    // is no answer to the password.
+    restart();
+    clickModule();
+    updateAndReadPassword();
+    ASSERT_EQ(socket.sent.size(), 1);
+    socket.answer(floatReply("00000000"));
+    QTest::keyClicks(form->form3()->form3_password, "1234");
+    form->form3()->form3_password_ok_Click();
+    ASSERT_EQ(socket.sent.size(), 2);
+    form->Timer6->fire();
+    ASSERT_EQ(socket.sent.size(), 3);
+    answerBlockRead();
+    EXPECT_FALSE(form->form4()->isVisible()) << "no \"Authentication failed\" for another answer";
+    EXPECT_EQ(socket.sent.size(), 3) << "no block write without the password's own echo";
+    EXPECT_TRUE(messages.messages.isEmpty());
+}

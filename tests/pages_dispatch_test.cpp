@@ -246,3 +246,28 @@ TEST_F(PagesDispatch, TheDispatcherBuildsThePagesOfTheOtherFamilies)
             EXPECT_EQ(cellText(form->ListView4, 1, 2), "1234");
     }
 }
+
+// Type codes 100 and 120 share the shape of their 3x page and its first
+// rows; from row 37 of the first group on, and in the other two groups, each
+// shows its own names.
+TEST_F(PagesDispatch, TheDispatcherGivesCodes100And120EachItsOwn3xPage)
+{
+    struct Cell { int row; int column; const char *name; };
+    struct Case { int typeCode; std::vector<Cell> cells; };
+    const Case cases[] = {
+        {100, {{37, 1, "Wh Import"}, {43, 1, "W Demand (Import)"}, {1, 5, "VA Demand"}, {20, 5, "-"},
+               {14, 9, "Run Hour"}, {17, 9, "-"}}},
+        {120, {{37, 1, "Wh Utility"}, {43, 1, "W Demand (Utility/gen)"}, {1, 5, "VA Demand(Utility / Gen)"},
+               {20, 5, "Generator status"}, {14, 9, "Run Hour Utility"}, {17, 9, "Wh Gen"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "type code " << c.typeCode);
+        restart();
+        useTypeCode(c.typeCode);
+        form->selectTab(1);
+        ASSERT_EQ(form->ListView1->topLevelItemCount(), 50);
+        for (const Cell &cell : c.cells)
+            EXPECT_EQ(cellText(form->ListView1, cell.row, cell.column), QString::fromLatin1(cell.name))
+                << "row " << cell.row << ", column " << cell.column;
+    }
+}

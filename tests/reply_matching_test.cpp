@@ -52,7 +52,8 @@ protected:
     uint16_t lastTid() const { return socket.transactions.last(); }
 
     // Nothing the operator sees changed since `before`: no cell, no notice,
-    // no log row, and the request is still awaited.
+    // no log row, and (unless its wait has ended) the request is still
+    // awaited.
     struct Seen
     {
         QStringList cells;
@@ -65,7 +66,7 @@ protected:
         return {allCells(*form), form->ipaddress_check_for_3x->text(), form->transaction->text(),
                 form->st.log_row, form->st.poll_step};
     }
-    void expectUnchanged(const Seen &before, const char *what)
+    void expectUnchanged(const Seen &before, const char *what, bool stillAwaited = true)
     {
         const Seen now = seen();
         EXPECT_EQ(now.cells, before.cells) << what;
@@ -73,7 +74,31 @@ protected:
         EXPECT_EQ(now.status, before.status) << what;
         EXPECT_EQ(now.logRow, before.logRow) << what;
         EXPECT_EQ(now.step, before.step) << what;
-        EXPECT_TRUE(form->Timer4->isEnabled()) << what << ": the watchdog still waits";
+        if (stillAwaited)
+            EXPECT_TRUE(form->Timer4->isEnabled()) << what << ": the watchdog still waits";
+    }
+
+    // On each polled page a poll goes out and stays unanswered; giveUp ends
+    // the wait for it, and its answer comes after that, before anything
+    // else happens; afterwards, when given, is called once per page.
+    void lateAnswerChangesNothing(const char *what, const std::function<void()> &giveUp,
+                                  const std::function<void(int tab)> &afterwards = {})
+    {
+        for (int tab : {1, 4, 5, 6, 7}) {
+            SCOPED_TRACE(testing::Message() << what << " on tab " << tab);
+            restart();
+            connectOnTab(0, tab);
+            const auto q = nextRequest();
+            ASSERT_TRUE(q);
+            const uint16_t out = lastTid();
+            giveUp();
+            const Seen before = seen();
+            socket.arrive(withTransaction(strayReply(q->function, q->count / 2), out));
+            expectUnchanged(before, what, false);
+            EXPECT_TRUE(messages.messages.isEmpty());
+            if (afterwards)
+                afterwards(tab);
+        }
     }
 };
 
@@ -358,4 +383,32 @@ TEST_F(ReplyMatching, ConnectInTheSecondOfASaveKeepsTheSavedLog)
     EXPECT_EQ(savedWorkbooks().size(), 2);
     EXPECT_EQ(QFileInfo(first).size(), size);
     EXPECT_EQ(readCell(sheetOf(first), "B182").value.toInt(), 173);
+}
+
+// The watchdog of a polled page gives the poll up: its answer, late but
+// before the next tick, fills no cell, logs no row and moves no step; the
+// next tick reads the page's next step.
+TEST_F(ReplyMatching, AnAnswerAfterThePollsWatchdogIsDroppedOnEveryPolledPage)
+{
+    lateAnswerChangesNothing("the watchdog", [this] {
+        ASSERT_TRUE(form->Timer4->isEnabled());
+        form->Timer4->fire();
+        ASSERT_FALSE(form->Timer4->isEnabled());
+    }, [this](int tab) {
+        // Polling goes on; on the 3x page with the step after the lost one.
+        const auto q = nextRequest();
+        ASSERT_TRUE(q);
+        if (tab == 1)
+            EXPECT_EQ(q->start, 40);
+    });
+}
+
+// DISCONNECT gives up the poll that is out: its answer, arriving next, is
+// shown and logged nowhere.
+TEST_F(ReplyMatching, AnAnswerAfterDisconnectIsDroppedOnEveryPolledPage)
+{
+    lateAnswerChangesNothing("DISCONNECT", [this] {
+        form->cmdConnect_Click();
+        ASSERT_EQ(form->cmdConnect->text(), "CONNECT");
+    });
 }

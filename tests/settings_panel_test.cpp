@@ -556,3 +556,41 @@ TEST_F(SettingsPanel, ALateAnswerIsNeverShownAsTheNextSettingsValue)
     EXPECT_EQ(status(), kSuccess);
     EXPECT_TRUE(messages.messages.isEmpty());
 }
+
+// A key typed into the value box while a request of the panel is out, the
+// refused one that shows the numeric-only text and the digit that clears
+// it, leaves that request's watchdog running: no answer still ends in
+// "DEVICE DISCONNECTED".
+TEST_F(SettingsPanel, KeysInTheValueBoxLeaveTheWatchdogOfARequestStillOut)
+{
+    for (bool asWrite : {false, true}) {
+        SCOPED_TRACE(asWrite ? "a write out" : "a read out");
+        useModel(280);
+        choose(7);
+        if (asWrite)
+            write(QStringLiteral("3"));
+        else
+            form->SEND_Click();
+        ASSERT_EQ(socket.sent.size(), 1);
+        ASSERT_TRUE(form->Timer4->isEnabled());
+        // The operator turns to the next value to write.
+        form->read_select->setChecked(true);
+        form->write_select->setChecked(true);
+
+        QTest::keyClick(form->enter_4x_value, Qt::Key_A);
+        EXPECT_EQ(status(), kNumericOnly);
+        EXPECT_TRUE(form->Timer4->isEnabled());
+        QTest::keyClick(form->enter_4x_value, Qt::Key_5);
+        EXPECT_EQ(status(), "");
+        EXPECT_EQ(form->enter_4x_value->text(), "5");
+        EXPECT_TRUE(form->Timer4->isEnabled());
+
+        messages.messages.clear();
+        form->Timer4->fire();
+        EXPECT_EQ(messages.messages.size(), 1);
+        for (const auto &m : messages.messages) {
+            EXPECT_EQ(m.title, "Read/Write (4x) Registers");
+            EXPECT_EQ(m.text, "DEVICE DISCONNECTED");
+        }
+    }
+}
