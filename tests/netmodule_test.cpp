@@ -81,6 +81,11 @@ TEST(NetworkBlock, WriteEcho)
     EXPECT_TRUE(is(echo280, 6714));
     EXPECT_FALSE(is(echo280, 6356));
     EXPECT_TRUE(is(echo40, 80));
+    // Below register 256 only byte 9 counts; above it, bytes 8 and 9.
+    EXPECT_TRUE(is(hex("00000000000601100150000c"), 80));
+    EXPECT_FALSE(is(hex("00000000000601100051000c"), 80));
+    EXPECT_FALSE(is(hex("00000000000601101b3a000c"), 6714));
+    EXPECT_FALSE(is(hex("00000000000601101a3b000c"), 6714));
     EXPECT_FALSE(is(hex("00000000000601031a3a000c"), 6714));   // a read, not an echo
     EXPECT_FALSE(is(hex("000000000003019003"), 6714));
     EXPECT_FALSE(is(echo40.left(9), 80));
@@ -574,6 +579,9 @@ TEST_F(NetModule, EchoAddressPerTypeCode)
     const struct { int code; uint16_t echoed; bool closes; } cases[] = {
         {40, 80, true},   {80, 106, true},  {120, 134, true},  {180, 170, true},  {200, 6356, true},
         {240, 6356, true}, {260, 6714, true}, {280, 6714, true}, {40, 6714, false}, {280, 80, false},
+        // Type codes 40 to 180 compare byte 9 alone, 200 to 280 bytes 8 and 9.
+        {40, 0x0150, true}, {180, 0xFFAA, true}, {40, 81, false}, {140, 0x00AB, false},
+        {260, 0x1B3A, false}, {200, 0x19D4, false}, {280, 0x1A3B, false},
     };
     for (const auto &c : cases) {
         // A block write of this type code, let through by the password setting.
