@@ -120,4 +120,11 @@ PasswordCheck checkPassword(const QString &text)
     return PasswordCheck::Ok;
 }
 
+QString unknownPasswordSettingText(const QString &value)
+{
+    const QString setting = value.isEmpty() ? QStringLiteral("Unknown password setting")
+                                            : QStringLiteral("Unknown password setting ") + value;
+    return setting + QStringLiteral(": network parameters not written");
+}
+
 } // namespace netmodule

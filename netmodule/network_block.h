@@ -101,6 +101,11 @@ inline constexpr const char *kPasswordTooLongText = "Password should not be of m
 inline constexpr const char *kEnterPasswordText = "ENTER PASSWORD BEFORE PRESS 'OK' button";
 inline constexpr int kMaxPassword = 9999;
 
+// The refusal of an UPDATE whose password setting reads neither 0 (the
+// password is asked for) nor 1 (the write goes ahead), naming the value read
+// when there is one.
+QString unknownPasswordSettingText(const QString &value);
+
 enum class PasswordCheck { Empty, Ok, TooLarge, NotANumber };
 
 // "00012" is Ok (value 12); "10000" is TooLarge; anything but digits is

@@ -526,19 +526,34 @@ TEST_F(NetModule, ClosingThePasswordEntryGivesTheEditorBack)
     EXPECT_FALSE(form->form3()->isLoaded());
 }
 
-TEST_F(NetModule, OtherPasswordValuesEndTheAttemptQuietly)
+TEST_F(NetModule, OtherPasswordValuesEndTheAttemptWithTheReason)
 {
-    for (const char *value : {"40000000", "3f000000"}) {   // 2 and 0.5
-        SCOPED_TRACE(value);
+    const struct { const char *value; const char *shown; } cases[] = {
+        {"40000000", "2"}, {"3f000000", "0.5"}, {"bf800000", "-1"},
+        {"7fc00000", "9999999999"},   // not a number, shown as the pages show it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
         restart();
         chooseModule();
         updateAndReadPassword();
-        socket.answer(floatReply(value));
+        socket.answer(floatReply(c.value));
         EXPECT_FALSE(st().update_pending);
         EXPECT_FALSE(form->form3()->isVisible());
-        EXPECT_FALSE(form->network_parameter_window->isEnabled());
-        EXPECT_FALSE(form->ListView2->isEnabled());
-        EXPECT_EQ(socket.sent.size(), 1);
+        EXPECT_EQ(socket.sent.size(), 1);   // nothing written
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages[0].title, "Password_Authentication");
+        EXPECT_EQ(lastMessage(),
+                  QStringLiteral("Unknown password setting %1: network parameters not written").arg(c.shown));
+        // The editor and the device list are usable again: UPDATE can be
+        // pressed once more.
+        EXPECT_TRUE(form->network_parameter_window->isEnabled());
+        EXPECT_TRUE(form->update->isEnabled());
+        EXPECT_TRUE(form->ListView2->isEnabled());
+        form->update->click();
+        form->Timer1->fire();
+        ASSERT_EQ(socket.sent.size(), 2);
+        EXPECT_EQ(socket.sent[1], socket.sent[0]);   // the password setting's read again
     }
 }
 
