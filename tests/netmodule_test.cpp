@@ -557,6 +557,37 @@ TEST_F(NetModule, OtherPasswordValuesEndTheAttemptWithTheReason)
     }
 }
 
+TEST_F(NetModule, ThePasswordEntryShowsTheModuleOfItsLoad)
+{
+    chooseModule();
+    updateAndReadPassword();
+    socket.answer(floatReply("00000000"));
+    Form3 *f3 = form->form3();
+    ASSERT_TRUE(f3->isVisible());
+    EXPECT_EQ(f3->form3_hostname->text(), "ABC");
+    QTest::keyClicks(f3->form3_password, "1234");
+    f3->form3_password_ok_Click();
+    socket.answer(echoOf(6038, 2));   // accepted: the block is written
+    ASSERT_TRUE(form->network_parameter_window->isEnabled());
+
+    // Another UPDATE while the dialog stays loaded: its boxes keep what
+    // they showed, and its password box is empty.
+    form->hostname->setText("XYZ");
+    updateAndReadPassword();
+    socket.answer(floatReply("00000000"));
+    ASSERT_TRUE(f3->isVisible());
+    EXPECT_EQ(f3->form3_hostname->text(), "ABC");
+    EXPECT_EQ(f3->form3_ip_address->text(), "127.0.0.1");
+    EXPECT_EQ(f3->form3_password->text(), "");
+
+    // Closed, it loads again at the next UPDATE.
+    f3->close();
+    updateAndReadPassword();
+    socket.answer(floatReply("00000000"));
+    ASSERT_TRUE(f3->isVisible());
+    EXPECT_EQ(f3->form3_hostname->text(), "XYZ");
+}
+
 TEST_F(NetModule, NoAnswerEndsTheAttemptAndSearchesAgain)
 {
     chooseModule();
