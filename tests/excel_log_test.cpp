@@ -5,6 +5,7 @@
 #include "log_test_support.h"
 #include "pages/page_layout.h"
 
+#include <QRadioButton>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -477,6 +478,62 @@ TEST_F(DataLog, MidnightStartsANewWorkbookOnce)
     const QJsonObject b = sheetOf(second);
     EXPECT_EQ(readCell(b, "B1").value.toInt(), 2);
     EXPECT_EQ(readCell(b, "B172").value.toInt(), 173);
+}
+
+// ---- Mapped data ----------------------------------------------------------------
+
+// The mapped walk passes every cell of the 3x page, column by column: each
+// gets a log row, a cell beside no parameter too, while the page shows a
+// value or "-" only beside a parameter.
+TEST_F(DataLog, TheMappedWalkLogsEveryCellItPasses)
+{
+    for (int model : {0, 1}) {
+        SCOPED_TRACE(model);
+        restart();
+        connectOnTab(model, 1);
+        form->mapped_data->setChecked(true);
+        const auto fixed = nextRequest();
+        ASSERT_TRUE(fixed);
+        ASSERT_EQ(fixed->start, 1024);
+        answer(*fixed);   // twenty values, the first of them 1
+
+        struct Walked { QString name, shown; };
+        std::vector<Walked> walked;
+        for (int column : {2, 6, 10})
+            for (int row = 1; row <= form->ListView1->topLevelItemCount(); ++row)
+                walked.push_back({cellText(form->ListView1, row, column - 1),
+                                  cellText(form->ListView1, row, column)});
+        ASSERT_EQ(walked.size(), 180u);
+        int blank = 0;
+        for (size_t i = 0; i < walked.size(); ++i) {
+            const Walked &w = walked[i];
+            blank += w.name.isEmpty();
+            EXPECT_EQ(w.shown, i == 0 ? "1" : w.name.isEmpty() ? "" : "-") << "cell " << i;
+        }
+        ASSERT_GT(blank, 0);
+
+        const QString file = form->excel_address->text();
+        form->selectTab(0);   // closes and saves the log
+        const QJsonArray rows =
+            runReader(kReadRows, {file}).toObject().value(file).toArray().at(0).toArray();
+        qsizetype title = 0;
+        while (title < rows.size() && rows[title].toArray().at(0).toString() != "Parameter ")
+            ++title;
+        ASSERT_LT(title + qsizetype(walked.size()) + 2, rows.size());
+        for (size_t i = 0; i < walked.size(); ++i) {
+            const QJsonArray row = rows[title + 1 + qsizetype(i)].toArray();
+            const Walked &w = walked[i];
+            EXPECT_EQ(row.at(0).toString(), w.name) << "log row of cell " << i;
+            if (i == 0)
+                EXPECT_EQ(row.at(1).toDouble(), 1.0);
+            else
+                EXPECT_EQ(row.at(1).toString(), w.shown) << "log row of cell " << i;
+        }
+        // Then the termination block: its blank row, then its title.
+        const qsizetype end = title + 1 + qsizetype(walked.size());
+        EXPECT_TRUE(rows[end].toArray().at(0).isNull());
+        EXPECT_EQ(rows[end + 1].toArray().at(0).toString(), "Connection Termination Timing");
+    }
 }
 
 // ---- Closing and saving --------------------------------------------------------
