@@ -93,6 +93,25 @@ TEST(LogTables, DatedNamesNeverReuseATakenName)
     EXPECT_EQ(freeLogFileName("/logs/", at, isTaken), "/logs/10.17.2022_14.05.09_3.xlsx");
 }
 
+TEST(LogTables, TypedLocationsAndTheFilesTheyName)
+{
+    const struct { const char *typed; const char *file; } cases[] = {
+        {"mylog", "/logs/mylog.xlsx"},               // no folder, no extension
+        {"mylog.", "/logs/mylog.xlsx"},              // nothing after the dot
+        {"day.one", "/logs/day.one"},                // an extension of its own
+        {"mylog.xlsx", "/logs/mylog.xlsx"},
+        {".hidden", "/logs/.hidden"},
+        {"/data/mylog", "/data/mylog"},              // a full path as it stands
+        {"/data/mylog.xls", "/data/mylog.xls"},
+        {"/data/v1.2/mylog", "/data/v1.2/mylog"},
+        {"sub/mylog", "sub/mylog"},                  // a folder typed: as it stands
+        {"/logs/", "/logs/"},                        // the bare folder
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(logSavePath(QString::fromUtf8(c.typed), "/logs/"), QString::fromUtf8(c.file)) << c.typed;
+}
+
 TEST(LogTables, MinutesCountBoundariesNotSeconds)
 {
     const QDateTime start(QDate(2024, 3, 1), QTime(9, 0, 59));
@@ -592,6 +611,51 @@ TEST_F(DataLog, ShutdownAfterAHostChangeStillSaves)
     const QJsonObject sheet = sheetOf(file);
     EXPECT_EQ(readCell(sheet, "B182").value.toInt(), 173);
     EXPECT_EQ(readCell(sheet, "A184").value.toString(), "Connection Termination Timing");
+}
+
+// A name typed without a folder is saved in the log folder, with ".xlsx"
+// when it has none, at every point where the workbook is saved; a full
+// path is used as it stands.
+TEST_F(DataLog, TypedNamesAreSavedWhereTheyBelong)
+{
+    enum SavePoint { TabChange, Shutdown, ThirtyMinutes, NewWorksheet };
+    const struct { QString typed; SavePoint at; QString file; } cases[] = {
+        {"mylog", TabChange, logPath("mylog.xlsx")},
+        {"mylog", Shutdown, logPath("mylog.xlsx")},
+        {"mylog", ThirtyMinutes, logPath("mylog.xlsx")},
+        {"mylog", NewWorksheet, logPath("mylog.xlsx")},
+        {"day.one", Shutdown, logPath("day.one")},
+        {logPath("kept.xls"), TabChange, logPath("kept.xls")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " at save point " + std::to_string(c.at));
+        restart();
+        QFile::remove(c.file);   // left by an earlier case
+        connectOnTab(0, 1, c.typed);
+        EXPECT_EQ(form->excel_address->text(), c.typed);
+        switch (c.at) {
+        case TabChange:
+            form->selectTab(0);
+            break;
+        case Shutdown:
+            closeTool();
+            break;
+        case ThirtyMinutes:
+            clock.set(QDateTime(QDate(2024, 3, 1), QTime(9, 30, 0)));
+            pollCycle();
+            break;
+        case NewWorksheet:
+            st().log_row = kSheetRowLimit;
+            pollCycle();
+            pollCycle();
+            break;
+        }
+        form->wait_for_log_saves();
+        EXPECT_TRUE(messages.messages.isEmpty());
+        QFile saved(c.file);
+        EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.read(4), QByteArray("PK\x03\x04", 4));   // a workbook
+    }
 }
 
 TEST_F(DataLog, AnUnwritableLocationIsReportedAndLosesNoRows)
