@@ -326,6 +326,9 @@ public:
     // A new dated name in the log folder that no earlier log of this run
     // or file already uses. Every new workbook name comes from here.
     QString log_file_name();
+    // The file the location box names now: a typed name without a folder
+    // lies in the log folder and ends in ".xlsx" (see logSavePath).
+    QString log_location() const;
     // Workbooks whose save failed when they were replaced or closed: kept
     // with their rows and saved again at the next save point; at shutdown
     // a last failure saves them under a dated name in the log folder, else

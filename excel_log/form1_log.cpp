@@ -2,8 +2,9 @@
 // measured-value pages with its worksheet and workbook changes, the
 // exception log, the hourly rollover and the saves.
 //
-// Saving. A workbook is saved under the text of the location box at the
-// moment of the save, from a frozen copy, by the log saver's worker thread:
+// Saving. A workbook is saved under the file the location box names at the
+// moment of the save (a typed name without a folder lies in the log folder
+// and ends in ".xlsx"), from a frozen copy, by the log saver's worker thread:
 // the window goes on polling and logging while the file is written, and
 // workbooks reach the disk in the order the log handed them over. When a
 // save fails the operator is told the path and the reason (on the window's
@@ -55,7 +56,7 @@ QTreeWidget *Form1::logList(int listView) const
 
 QString Form1::log_file_name()
 {
-    const QString current = excel_address->text();
+    const QString current = log_location();
     const QString name = freeLogFileName(bareLogFolder(), log_now(), [&](const QString &name) {
         if (name == current || issued_log_names_.contains(name) || QFileInfo::exists(name))
             return true;
@@ -67,6 +68,8 @@ QString Form1::log_file_name()
     issued_log_names_.insert(name);
     return name;
 }
+
+QString Form1::log_location() const { return logSavePath(excel_address->text(), bareLogFolder()); }
 
 Form1::LogMoment::LogMoment(Form1 *form, bool fresh)
     : form_(form), opened_(fresh || !form->log_moment_open_), savedOpen_(form->log_moment_open_),
@@ -104,7 +107,7 @@ void Form1::open_excel_log()
     // A workbook still held here would be lost; it is kept for a later save
     // under the name the location box shows now.
     if (st.xl_book)
-        unsaved_logs.push_back({st.xl_book, excel_address->text()});
+        unsaved_logs.push_back({st.xl_book, log_location()});
     st.xl_sheet.reset();
     st.xl_book.reset();
     if (st.xl_app)
@@ -243,7 +246,7 @@ void Form1::retire_log_workbook()
     st.xl_sheet.reset();
     retry_unsaved_logs(false);
     if (st.xl_book) {
-        queue_log_save(st.xl_book, excel_address->text(), true);
+        queue_log_save(st.xl_book, log_location(), true);
         st.xl_book.reset();
     }
     if (st.xl_app)
@@ -290,7 +293,7 @@ void Form1::save_log_at_shutdown()
     // the open workbook gets its stop time and is saved.
     if (st.xl_sheet)
         writeTerminationBlock(*st.xl_sheet, st.log_row, log_now());
-    if (!save_at_shutdown(st.xl_book, excel_address->text()))
+    if (!save_at_shutdown(st.xl_book, log_location()))
         return;   // nothing more can be done; the tool ends
     st.xl_sheet.reset();
     st.xl_book.reset();
@@ -391,7 +394,7 @@ void Form1::log_to_excel()
     // A full worksheet moves on at the first value of a cycle.
     if (st.log_row > kSheetRowLimit && isFirst()) {
         retry_unsaved_logs(false);
-        save_log_workbook(excel_address->text());   // the full sheet changes no more
+        save_log_workbook(log_location());   // the full sheet changes no more
         if (auto sheet = st.xl_book->addWorksheet()) {
             st.sheet_number += 1;
             st.xl_sheet = std::move(sheet);

@@ -2,6 +2,8 @@
 
 #include "link/frames.h"
 
+#include <QDir>
+
 namespace excel_log {
 
 namespace {
@@ -76,6 +78,18 @@ QString exceptionLogText(uint8_t code)
 QString datedLogFileName(const QString &folder, const QDateTime &at)
 {
     return folder + at.toString(QStringLiteral("MM.dd.yyyy_HH.mm.ss")) + QStringLiteral(".xlsx");
+}
+
+QString logSavePath(const QString &location, const QString &folder)
+{
+    if (location.isEmpty() || QDir::fromNativeSeparators(location).contains(u'/'))
+        return location;
+    const QString extension = QStringLiteral(".xlsx");
+    if (!location.contains(u'.'))
+        return folder + location + extension;
+    if (location.endsWith(u'.'))
+        return folder + location.chopped(1) + extension;
+    return folder + location;
 }
 
 qint64 minuteBoundariesBetween(const QDateTime &from, const QDateTime &to)

@@ -66,6 +66,14 @@ QString exceptionLogText(uint8_t code);
 // "MM.dd.yyyy_HH.mm.ss.xlsx" in folder (which ends in its separator).
 QString datedLogFileName(const QString &folder, const QDateTime &at);
 
+// The file a workbook is saved to for the text of the location box. A text
+// with no directory separator is a name in folder (which ends in its
+// separator); when it has no extension (nothing after its last dot) it is
+// given ".xlsx", as the dated names have ("mylog" and "mylog." both become
+// "mylog.xlsx"). A text with a separator, a full path or the bare folder, is
+// used as it stands, extension and all; an empty text stays empty.
+QString logSavePath(const QString &location, const QString &folder);
+
 // The dated name, or, when taken(name) says it is in use, the same name
 // with "_2", "_3", ... before ".xlsx": no earlier log is overwritten.
 template <typename Taken>

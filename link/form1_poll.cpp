@@ -132,17 +132,21 @@ void Form1::placeMappedValues()
             const meter_link::RegisterCell cell = table->lookup(p);
             st.mapped_row = row;
             st.mapped_column = uint8_t(column);
-            // Only a cell that carries a parameter on the page shows a value.
-            if (!cell.found || cellText(ListView1, cell.row, cell.column - 1).isEmpty())
+            if (!cell.found)
                 continue;
             st.mapped_cell_address = cell.address;
             st.display_row = cell.row;
             st.display_column = cell.column;
-            setCell(ListView1, cell.row, cell.column, QStringLiteral("-"));
-            for (int k = 0; k < 20; ++k) {
-                if (st.mapped_cell_address == st.mapped_addresses[k]) {
-                    setCell(ListView1, st.display_row, st.display_column, wire::valueText(st.mapped_values[k]));
-                    break;
+            // Only a cell that carries a parameter on the page shows a
+            // value; the log gets a row for every position walked.
+            if (!cellText(ListView1, cell.row, cell.column - 1).isEmpty()) {
+                setCell(ListView1, cell.row, cell.column, QStringLiteral("-"));
+                for (int k = 0; k < 20; ++k) {
+                    if (st.mapped_cell_address == st.mapped_addresses[k]) {
+                        setCell(ListView1, st.display_row, st.display_column,
+                                wire::valueText(st.mapped_values[k]));
+                        break;
+                    }
                 }
             }
             if (!st.log_closed)

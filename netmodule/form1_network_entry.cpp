@@ -168,8 +168,9 @@ void Form1::update_Click()
     Timer4->setEnabled(true);
     st.search_mode = false;
     password_check->hide();
-    // The dialog shows the module this UPDATE is for.
-    form3_->Form_Load();
+    // Emptying the password loads the dialog when it is not loaded; a loaded
+    // dialog keeps the host name and address of its load.
+    form3_->clearPassword();
 
     sockMain->close();
     st.connection_established = false;

@@ -5,6 +5,7 @@
 #include "netmodule/network_block.h"
 
 #include <QGroupBox>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <optional>
@@ -28,6 +29,16 @@ void Form1::update_step()
         st.search_restart_pending = sent;
     }
     st.update_pending = false;
+    if (value == 0.0 || value == 1.0)
+        return;
+    // A setting that neither asks for the password nor lets the write go
+    // ahead: nothing is written, and the editor and the device list come
+    // back so that the operator can choose a module or try again.
+    update->setEnabled(true);
+    network_parameter_window->setEnabled(true);
+    ListView2->setEnabled(true);
+    messages().show(QString::fromLatin1(netmodule::kPasswordTitle),
+                    netmodule::unknownPasswordSettingText(value ? wire::valueText(*value) : QString()));
 }
 
 void Form1::password_answer_step(uint8_t function)

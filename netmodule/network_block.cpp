@@ -70,9 +70,12 @@ QByteArray networkWriteFrame(uint16_t start, const NetworkParameters &p)
 
 bool isNetworkWriteEcho(const uint8_t *reply, int size, uint16_t start)
 {
-    if (!reply || size < 10)
+    if (!reply || size < 10 || reply[7] != wire::kWriteMultipleRegisters)
         return false;
-    return reply[7] == wire::kWriteMultipleRegisters && ((reply[8] << 8) | reply[9]) == start;
+    // A block below register 256 is told by the low byte alone.
+    if (start <= 0xFF)
+        return reply[9] == start;
+    return ((reply[8] << 8) | reply[9]) == start;
 }
 
 RangeVerdict checkBoxText(const QString &text, const BoxRange &range)
@@ -115,6 +118,13 @@ PasswordCheck checkPassword(const QString &text)
     if (digits.size() > 4)
         return PasswordCheck::TooLarge;
     return PasswordCheck::Ok;
+}
+
+QString unknownPasswordSettingText(const QString &value)
+{
+    const QString setting = value.isEmpty() ? QStringLiteral("Unknown password setting")
+                                            : QStringLiteral("Unknown password setting ") + value;
+    return setting + QStringLiteral(": network parameters not written");
 }
 
 } // namespace netmodule

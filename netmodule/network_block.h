@@ -46,7 +46,10 @@ QByteArray networkWriteData(const NetworkParameters &p);
 // The 37-byte function-16 write of the block at `start`.
 QByteArray networkWriteFrame(uint16_t start, const NetworkParameters &p);
 
-// True when a function-16 reply echoes the write of the block at `start`.
+// True when a function-16 reply echoes the write of the block at `start`:
+// the blocks of type codes 40 to 180 (below register 256) are recognised by
+// the low byte of the echoed address (byte 9) alone, those of 200 to 280 by
+// both bytes (8 and 9).
 bool isNetworkWriteEcho(const uint8_t *reply, int size, uint16_t start);
 
 // ---- Entry checks of the numeric boxes ---------------------------------
@@ -97,6 +100,11 @@ inline constexpr const char *kPasswordTitle = "Password_Authentication";
 inline constexpr const char *kPasswordTooLongText = "Password should not be of more than 4 characters";
 inline constexpr const char *kEnterPasswordText = "ENTER PASSWORD BEFORE PRESS 'OK' button";
 inline constexpr int kMaxPassword = 9999;
+
+// The refusal of an UPDATE whose password setting reads neither 0 (the
+// password is asked for) nor 1 (the write goes ahead), naming the value read
+// when there is one.
+QString unknownPasswordSettingText(const QString &value);
 
 enum class PasswordCheck { Empty, Ok, TooLarge, NotANumber };
 

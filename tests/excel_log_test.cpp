@@ -6,6 +6,7 @@
 #include "pages/page_layout.h"
 
 #include <QFile>
+#include <QRadioButton>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -91,6 +92,25 @@ TEST(LogTables, DatedNamesNeverReuseATakenName)
     EXPECT_EQ(freeLogFileName("/logs/", at, isTaken), "/logs/10.17.2022_14.05.09.xlsx");
     taken << "/logs/10.17.2022_14.05.09.xlsx" << "/logs/10.17.2022_14.05.09_2.xlsx";
     EXPECT_EQ(freeLogFileName("/logs/", at, isTaken), "/logs/10.17.2022_14.05.09_3.xlsx");
+}
+
+TEST(LogTables, TypedLocationsAndTheFilesTheyName)
+{
+    const struct { const char *typed; const char *file; } cases[] = {
+        {"mylog", "/logs/mylog.xlsx"},               // no folder, no extension
+        {"mylog.", "/logs/mylog.xlsx"},              // nothing after the dot
+        {"day.one", "/logs/day.one"},                // an extension of its own
+        {"mylog.xlsx", "/logs/mylog.xlsx"},
+        {".hidden", "/logs/.hidden"},
+        {"/data/mylog", "/data/mylog"},              // a full path as it stands
+        {"/data/mylog.xls", "/data/mylog.xls"},
+        {"/data/v1.2/mylog", "/data/v1.2/mylog"},
+        {"sub/mylog", "sub/mylog"},                  // a folder typed: as it stands
+        {"/logs/", "/logs/"},                        // the bare folder
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(logSavePath(QString::fromUtf8(c.typed), "/logs/"), QString::fromUtf8(c.file)) << c.typed;
 }
 
 TEST(LogTables, MinutesCountBoundariesNotSeconds)
@@ -480,6 +500,62 @@ TEST_F(DataLog, MidnightStartsANewWorkbookOnce)
     EXPECT_EQ(readCell(b, "B172").value.toInt(), 173);
 }
 
+// ---- Mapped data ----------------------------------------------------------------
+
+// The mapped walk passes every cell of the 3x page, column by column: each
+// gets a log row, a cell beside no parameter too, while the page shows a
+// value or "-" only beside a parameter.
+TEST_F(DataLog, TheMappedWalkLogsEveryCellItPasses)
+{
+    for (int model : {0, 1}) {
+        SCOPED_TRACE(model);
+        restart();
+        connectOnTab(model, 1);
+        form->mapped_data->setChecked(true);
+        const auto fixed = nextRequest();
+        ASSERT_TRUE(fixed);
+        ASSERT_EQ(fixed->start, 1024);
+        answer(*fixed);   // twenty values, the first of them 1
+
+        struct Walked { QString name, shown; };
+        std::vector<Walked> walked;
+        for (int column : {2, 6, 10})
+            for (int row = 1; row <= form->ListView1->topLevelItemCount(); ++row)
+                walked.push_back({cellText(form->ListView1, row, column - 1),
+                                  cellText(form->ListView1, row, column)});
+        ASSERT_EQ(walked.size(), 180u);
+        int blank = 0;
+        for (size_t i = 0; i < walked.size(); ++i) {
+            const Walked &w = walked[i];
+            blank += w.name.isEmpty();
+            EXPECT_EQ(w.shown, i == 0 ? "1" : w.name.isEmpty() ? "" : "-") << "cell " << i;
+        }
+        ASSERT_GT(blank, 0);
+
+        const QString file = form->excel_address->text();
+        form->selectTab(0);   // closes and saves the log
+        const QJsonArray rows =
+            runReader(kReadRows, {file}).toObject().value(file).toArray().at(0).toArray();
+        qsizetype title = 0;
+        while (title < rows.size() && rows[title].toArray().at(0).toString() != "Parameter ")
+            ++title;
+        ASSERT_LT(title + qsizetype(walked.size()) + 2, rows.size());
+        for (size_t i = 0; i < walked.size(); ++i) {
+            const QJsonArray row = rows[title + 1 + qsizetype(i)].toArray();
+            const Walked &w = walked[i];
+            EXPECT_EQ(row.at(0).toString(), w.name) << "log row of cell " << i;
+            if (i == 0)
+                EXPECT_EQ(row.at(1).toDouble(), 1.0);
+            else
+                EXPECT_EQ(row.at(1).toString(), w.shown) << "log row of cell " << i;
+        }
+        // Then the termination block: its blank row, then its title.
+        const qsizetype end = title + 1 + qsizetype(walked.size());
+        EXPECT_TRUE(rows[end].toArray().at(0).isNull());
+        EXPECT_EQ(rows[end + 1].toArray().at(0).toString(), "Connection Termination Timing");
+    }
+}
+
 // ---- Closing and saving --------------------------------------------------------
 
 TEST_F(DataLog, TabZeroWhileLoggingSavesUnderTheShownName)
@@ -536,6 +612,51 @@ TEST_F(DataLog, ShutdownAfterAHostChangeStillSaves)
     const QJsonObject sheet = sheetOf(file);
     EXPECT_EQ(readCell(sheet, "B182").value.toInt(), 173);
     EXPECT_EQ(readCell(sheet, "A184").value.toString(), "Connection Termination Timing");
+}
+
+// A name typed without a folder is saved in the log folder, with ".xlsx"
+// when it has none, at every point where the workbook is saved; a full
+// path is used as it stands.
+TEST_F(DataLog, TypedNamesAreSavedWhereTheyBelong)
+{
+    enum SavePoint { TabChange, Shutdown, ThirtyMinutes, NewWorksheet };
+    const struct { QString typed; SavePoint at; QString file; } cases[] = {
+        {"mylog", TabChange, logPath("mylog.xlsx")},
+        {"mylog", Shutdown, logPath("mylog.xlsx")},
+        {"mylog", ThirtyMinutes, logPath("mylog.xlsx")},
+        {"mylog", NewWorksheet, logPath("mylog.xlsx")},
+        {"day.one", Shutdown, logPath("day.one")},
+        {logPath("kept.xls"), TabChange, logPath("kept.xls")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " at save point " + std::to_string(c.at));
+        restart();
+        QFile::remove(c.file);   // left by an earlier case
+        connectOnTab(0, 1, c.typed);
+        EXPECT_EQ(form->excel_address->text(), c.typed);
+        switch (c.at) {
+        case TabChange:
+            form->selectTab(0);
+            break;
+        case Shutdown:
+            closeTool();
+            break;
+        case ThirtyMinutes:
+            clock.set(QDateTime(QDate(2024, 3, 1), QTime(9, 30, 0)));
+            pollCycle();
+            break;
+        case NewWorksheet:
+            st().log_row = kSheetRowLimit;
+            pollCycle();
+            pollCycle();
+            break;
+        }
+        form->wait_for_log_saves();
+        EXPECT_TRUE(messages.messages.isEmpty());
+        QFile saved(c.file);
+        EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.read(4), QByteArray("PK\x03\x04", 4));   // a workbook
+    }
 }
 
 TEST_F(DataLog, AnUnwritableLocationIsReportedAndLosesNoRows)

@@ -81,6 +81,11 @@ TEST(NetworkBlock, WriteEcho)
     EXPECT_TRUE(is(echo280, 6714));
     EXPECT_FALSE(is(echo280, 6356));
     EXPECT_TRUE(is(echo40, 80));
+    // Below register 256 only byte 9 counts; above it, bytes 8 and 9.
+    EXPECT_TRUE(is(hex("00000000000601100150000c"), 80));
+    EXPECT_FALSE(is(hex("00000000000601100051000c"), 80));
+    EXPECT_FALSE(is(hex("00000000000601101b3a000c"), 6714));
+    EXPECT_FALSE(is(hex("00000000000601101a3b000c"), 6714));
     EXPECT_FALSE(is(hex("00000000000601031a3a000c"), 6714));   // a read, not an echo
     EXPECT_FALSE(is(hex("000000000003019003"), 6714));
     EXPECT_FALSE(is(echo40.left(9), 80));
@@ -521,20 +526,66 @@ TEST_F(NetModule, ClosingThePasswordEntryGivesTheEditorBack)
     EXPECT_FALSE(form->form3()->isLoaded());
 }
 
-TEST_F(NetModule, OtherPasswordValuesEndTheAttemptQuietly)
+TEST_F(NetModule, OtherPasswordValuesEndTheAttemptWithTheReason)
 {
-    for (const char *value : {"40000000", "3f000000"}) {   // 2 and 0.5
-        SCOPED_TRACE(value);
+    const struct { const char *value; const char *shown; } cases[] = {
+        {"40000000", "2"}, {"3f000000", "0.5"}, {"bf800000", "-1"},
+        {"7fc00000", "9999999999"},   // not a number, shown as the pages show it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
         restart();
         chooseModule();
         updateAndReadPassword();
-        socket.answer(floatReply(value));
+        socket.answer(floatReply(c.value));
         EXPECT_FALSE(st().update_pending);
         EXPECT_FALSE(form->form3()->isVisible());
-        EXPECT_FALSE(form->network_parameter_window->isEnabled());
-        EXPECT_FALSE(form->ListView2->isEnabled());
-        EXPECT_EQ(socket.sent.size(), 1);
+        EXPECT_EQ(socket.sent.size(), 1);   // nothing written
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages[0].title, "Password_Authentication");
+        EXPECT_EQ(lastMessage(),
+                  QStringLiteral("Unknown password setting %1: network parameters not written").arg(c.shown));
+        // The editor and the device list are usable again: UPDATE can be
+        // pressed once more.
+        EXPECT_TRUE(form->network_parameter_window->isEnabled());
+        EXPECT_TRUE(form->update->isEnabled());
+        EXPECT_TRUE(form->ListView2->isEnabled());
+        form->update->click();
+        form->Timer1->fire();
+        ASSERT_EQ(socket.sent.size(), 2);
+        EXPECT_EQ(socket.sent[1], socket.sent[0]);   // the password setting's read again
     }
+}
+
+TEST_F(NetModule, ThePasswordEntryShowsTheModuleOfItsLoad)
+{
+    chooseModule();
+    updateAndReadPassword();
+    socket.answer(floatReply("00000000"));
+    Form3 *f3 = form->form3();
+    ASSERT_TRUE(f3->isVisible());
+    EXPECT_EQ(f3->form3_hostname->text(), "ABC");
+    QTest::keyClicks(f3->form3_password, "1234");
+    f3->form3_password_ok_Click();
+    socket.answer(echoOf(6038, 2));   // accepted: the block is written
+    ASSERT_TRUE(form->network_parameter_window->isEnabled());
+
+    // Another UPDATE while the dialog stays loaded: its boxes keep what
+    // they showed, and its password box is empty.
+    form->hostname->setText("XYZ");
+    updateAndReadPassword();
+    socket.answer(floatReply("00000000"));
+    ASSERT_TRUE(f3->isVisible());
+    EXPECT_EQ(f3->form3_hostname->text(), "ABC");
+    EXPECT_EQ(f3->form3_ip_address->text(), "127.0.0.1");
+    EXPECT_EQ(f3->form3_password->text(), "");
+
+    // Closed, it loads again at the next UPDATE.
+    f3->close();
+    updateAndReadPassword();
+    socket.answer(floatReply("00000000"));
+    ASSERT_TRUE(f3->isVisible());
+    EXPECT_EQ(f3->form3_hostname->text(), "XYZ");
 }
 
 TEST_F(NetModule, NoAnswerEndsTheAttemptAndSearchesAgain)
@@ -574,6 +625,9 @@ TEST_F(NetModule, EchoAddressPerTypeCode)
     const struct { int code; uint16_t echoed; bool closes; } cases[] = {
         {40, 80, true},   {80, 106, true},  {120, 134, true},  {180, 170, true},  {200, 6356, true},
         {240, 6356, true}, {260, 6714, true}, {280, 6714, true}, {40, 6714, false}, {280, 80, false},
+        // Type codes 40 to 180 compare byte 9 alone, 200 to 280 bytes 8 and 9.
+        {40, 0x0150, true}, {180, 0xFFAA, true}, {40, 81, false}, {140, 0x00AB, false},
+        {260, 0x1B3A, false}, {200, 0x19D4, false}, {280, 0x1A3B, false},
     };
     for (const auto &c : cases) {
         // A block write of this type code, let through by the password setting.

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::unique_ptr<uint8_t[]> reply(new uint8_t[restSize]);
     std::memcpy(reply.get(), rest, size_t(restSize));
     if (netmodule::isNetworkWriteEcho(reply.get(), restSize, start))
-        FUZZ_CHECK(restSize >= 10 && reply[7] == 16 && (reply[8] << 8 | reply[9]) == start);
+        FUZZ_CHECK(restSize >= 10 && reply[7] == 16
+                   && (start <= 0xFF ? reply[9] == start : (reply[8] << 8 | reply[9]) == start));
     FUZZ_CHECK(!netmodule::isNetworkWriteEcho(nullptr, 0, start));
 
     // The same bytes as texts of the boxes and the host name.
