@@ -31,6 +31,17 @@ QtSocketControl::QtSocketControl(QObject *parent)
 {
     connect(tcp_, &QTcpSocket::readyRead, this, &SocketControl::dataArrival);
     connect(tcp_, &QTcpSocket::disconnected, this, &SocketControl::disconnected);
+    connect(tcp_, &QTcpSocket::connected, this, [this] {
+        if (waiting_.isEmpty())
+            return;
+        tcp_->write(waiting_);
+        waiting_.clear();
+        tcp_->flush();
+    });
+    connect(tcp_, &QTcpSocket::errorOccurred, this, [this] {
+        if (tcp_->state() != QAbstractSocket::ConnectedState)
+            waiting_.clear();
+    });
 }
 
 QtSocketControl::~QtSocketControl() = default;
@@ -62,6 +73,7 @@ bool QtSocketControl::connectTo(const QHostAddress &host, quint16 port)
     if (!destinationAllowed(host))
         return false;
     tcp_->abort();
+    waiting_.clear();
     tcp_->connectToHost(host, port);
     return true;
 }
@@ -69,6 +81,7 @@ bool QtSocketControl::connectTo(const QHostAddress &host, quint16 port)
 void QtSocketControl::close()
 {
     tcp_->abort();
+    waiting_.clear();
     if (udp_) {
         udp_->close();
         udp_->deleteLater();
@@ -83,13 +96,18 @@ bool QtSocketControl::send(const QByteArray &bytes)
     const auto s = tcp_->state();
     if (s != QAbstractSocket::ConnectedState && s != QAbstractSocket::ConnectingState)
         return false;
-    // On a connection that is up the bytes are handed to the system at
-    // once, rather than at the event loop's next turn when the socket
-    // reports it can be written; on one still being made they wait for it
-    // (pushing them at a socket not yet connected would end the connect).
+    // Bytes for a connection still being made wait here until it is up
+    // (handing them to the socket before would end the connect), and go
+    // with it when it fails.
+    if (s == QAbstractSocket::ConnectingState) {
+        waiting_ += bytes;
+        return true;
+    }
+    // On a connection that is up they are handed to the system at once,
+    // rather than at the event loop's next turn when the socket reports it
+    // can be written.
     const bool queued = tcp_->write(bytes) == bytes.size();
-    if (s == QAbstractSocket::ConnectedState)
-        tcp_->flush();
+    tcp_->flush();
     return queued;
 }
 

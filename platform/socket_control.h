@@ -67,5 +67,6 @@ private:
     void ensureUdp();
     Protocol protocol_ = Protocol::Tcp;
     class QTcpSocket *tcp_ = nullptr;
+    QByteArray waiting_;   // sent while the connection was being made
     class QUdpSocket *udp_ = nullptr;
 };

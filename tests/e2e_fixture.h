@@ -28,10 +28,10 @@ class EndToEnd : public ::testing::Test
 protected:
     void SetUp() override { startTool(280); }
 
-    void startTool(int typeCode)
+    void startTool(int typeCode, int port = 0)
     {
         ASSERT_TRUE(logDir.isValid());
-        meterPort = meter.start(0, typeCode);
+        meterPort = meter.start(port, typeCode);
         ASSERT_GT(meterPort, 0);
         useOffscreen(env, socket, messages, clock, logDir.path() + QStringLiteral("/"));
         env.timeScale = timeScale;

@@ -5,7 +5,12 @@
 // and polling goes on once the meter is back to normal.
 #include "e2e_fixture.h"
 
+#include "memory_only_spreadsheet.h"
 #include "platform/spreadsheet_inspect.h"
+#include "virtual_timers.h"
+
+#include <QFile>
+#include <QThread>
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -437,6 +442,153 @@ TEST_P(LateAnswersOnPages, TabChangesWhileARequestIsOut)
 
 INSTANTIATE_TEST_SUITE_P(TypeCodes, LateAnswersOnPages, ::testing::Values(280, 260),
                          [](const ::testing::TestParamInfo<int> &info) { return std::to_string(info.param); });
+
+// ---- Outages ------------------------------------------------------------------------
+
+// The meter stops listening and drops the line for a while, then listens
+// again on the same port. The window's timers run on a simulated clock, so
+// minutes of outage pass in moments; between ticks the event loop delivers
+// what a tick sent and what came back.
+class MeterOutages : public LateAnswers
+{
+protected:
+    void startWithSimulatedTime(int typeCode)
+    {
+        env.manualTimers = true;
+        env.spreadsheet = &MemoryOnlySpreadsheet::create;   // hours of log, kept in memory
+        typeCode_ = typeCode;
+        startTool(typeCode, freePortBelowTheEphemeralRange());
+        time_.watch({form->Timer1, form->Timer2, form->Timer3, form->Timer4, form->Timer5, form->Timer6});
+    }
+
+    // A port the system never gives a connecting socket, so that the tool's
+    // connect during an outage can't end up connected to itself.
+    int freePortBelowTheEphemeralRange()
+    {
+        int low = 32768, high = 60999;
+        QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+        if (range.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> parts = range.readAll().simplified().split(' ');
+            if (parts.size() == 2) {
+                low = parts[0].toInt();
+                high = parts[1].toInt();
+            }
+        }
+        for (int port = low - 1; port > 1024 && port > low - 3000; port -= 7) {
+            testmeter::TestMeter probe;
+            if (probe.start(port) == port)
+                return port;
+        }
+        ADD_FAILURE() << "no free port below " << low << " (" << high << ")";
+        return 0;
+    }
+
+    // The event loop's turn after a tick: a connect under way ends (taken or
+    // refused), and an answer the meter owes arrives and is handled.
+    void settle()
+    {
+        keepLogSheet();
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            const auto state = socket.state();
+            const bool connecting = state == SocketControl::State::Connecting;
+            const bool answerDue = answering_ && state == SocketControl::State::Connected &&
+                                   form->st.outstanding_request.has_value();
+            if (!connecting && !answerDue)
+                return;
+            if (HasFailure())
+                return;   // said once; the rest of the walk need not wait
+            if (t.elapsed() > 3000) {
+                ADD_FAILURE() << "the line did not settle: " << (connecting ? "still connecting" : "no answer");
+                return;
+            }
+            QThread::usleep(50);
+        }
+    }
+
+    bool advanceUntil(qint64 ms, const std::function<bool()> &until)
+    {
+        return time_.advance(ms, [this] { settle(); }, until);
+    }
+
+    bool stepWithinCycle() const
+    {
+        const int step = form->st.poll_step;
+        return step >= 1 && step <= int(meter_link::pollTable(page_, typeCode_).size());
+    }
+
+    // An outage of the given length that begins as the request of `step`
+    // is due. With lost, that request reaches the meter, which drops the
+    // line without answering it; else the line is down before it goes.
+    void outage(int step, qint64 lengthMs, bool lost)
+    {
+        ASSERT_TRUE(advanceUntil(20000, [&] { return !form->st.data_recieve && form->st.poll_step == step; }))
+            << "step " << step << " never came";
+        if (lost) {
+            answering_ = false;
+            meter.setSilent(true);
+            const std::size_t before = meter.frameCount();
+            ASSERT_TRUE(advanceUntil(1000, [&] { return form->st.data_recieve; }));
+            ASSERT_TRUE(meter.waitForFrames(before + 1, 3000));
+        }
+        meter.setOutage(true);
+        answering_ = false;
+        meter.setSilent(false);
+        bool inCycle = true;
+        advanceUntil(lengthMs, [&] { inCycle = inCycle && stepWithinCycle(); return !inCycle; });
+        ASSERT_TRUE(inCycle) << "step " << int(form->st.poll_step) << " during an outage from step " << step;
+        meter.setOutage(false);
+        ASSERT_TRUE(meter.waitForListening(3000));
+        answering_ = true;
+
+        const qint64 back = time_.now();
+        const std::size_t before = meter.frameCount();
+        EXPECT_TRUE(advanceUntil(13000, [&] { return meter.frameCount() > before; }))
+            << "no request within 13 s of the meter listening again after " << lengthMs << " ms of outage from step "
+            << step << (lost ? " (its request lost)" : "");
+        longestWait_ = std::max(longestWait_, time_.now() - back);
+        emptyCells(list_);
+        EXPECT_TRUE(advanceUntil(20000, [&] { return unfilled(list_).empty(); }))
+            << unfilled(list_).size() << " cells unfilled after the outage from step " << step;
+    }
+
+    void walkOutages(int typeCode, int tab, QTreeWidget *const Form1::*list, PolledPage page)
+    {
+        startWithSimulatedTime(typeCode);
+        page_ = page;
+        list_ = form.get()->*list;
+        form->selectTab(tab);
+        watchPage(list_, page);
+        connectOn(tab);
+        ASSERT_TRUE(advanceUntil(20000, [&] { return unfilled(list_).empty(); })) << "the page never filled";
+        const int steps = int(meter_link::pollTable(page, typeCode).size());
+        for (int seconds = 1; seconds <= 120 && !HasFailure(); ++seconds)
+            outage(1 + (seconds - 1) % steps, 1000 * seconds + (seconds * 37) % 150, seconds % 2 == 0);
+        EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+        EXPECT_TRUE(messages.messages.isEmpty());
+        EXPECT_GT(checkLogRows(), 1000);
+        EXPECT_GT(cellValuesSeen_, 1000);
+        expectNothingMisplaced();
+        RecordProperty("longest wait ms", int(longestWait_));
+    }
+
+    VirtualTimers time_{&clock};
+    PolledPage page_ = PolledPage::Page3x;
+    QTreeWidget *list_ = nullptr;
+    bool answering_ = true;
+    qint64 longestWait_ = 0;
+};
+
+// Outages of 1 to 120 seconds (and a fraction, so that they end at every
+// point of a tick), each beginning at the next step of the cycle, its
+// request lost with the line or not yet sent: polling comes back within
+// one watchdog period of the meter listening again, with no operator
+// action, and every cell and log row holds its own register's value.
+TEST_F(MeterOutages, ThreeXPageOf280) { walkOutages(280, 1, &Form1::ListView1, PolledPage::Page3x); }
+TEST_F(MeterOutages, ThreeXPageOf260) { walkOutages(260, 1, &Form1::ListView1, PolledPage::Page3x); }
+TEST_F(MeterOutages, TariffPageOf280) { walkOutages(280, 7, &Form1::ListView6, PolledPage::Tariff); }
 
 // ---- Settings tab ------------------------------------------------------------------
 
