@@ -212,6 +212,65 @@ TEST_F(TestMeterTest, PagesReadWhatTheHelpersPredict)
     EXPECT_EQ(meter.floatAt(Space::Input, 70), 70.5f);
 }
 
+TEST_F(TestMeterTest, ChangingValuesDifferAtEveryReadAndConstantOnesDoNot)
+{
+    MbClient mb(port);
+    ASSERT_TRUE(mb.connected);
+    const auto read = [&](int function, int start, int count) {
+        std::vector<std::uint16_t> regs(static_cast<std::size_t>(count));
+        const int n = function == 4 ? modbus_read_input_registers(mb.ctx, start, count, regs.data())
+                                    : modbus_read_registers(mb.ctx, start, count, regs.data());
+        EXPECT_EQ(n, count) << function << " " << start;
+        return regs;
+    };
+    struct Range {
+        int function, start, count;
+    } ranges[] = {
+        {4, 0, 40},     // floats of the 3x page
+        {4, 1000, 40},  // energy counters, 1018 negative
+        {3, 6004, 4},   // holding floats
+        {3, 5200, 4},   // slot values, bytes reversed
+    };
+    for (const Range &r : ranges)
+        EXPECT_EQ(read(r.function, r.start, r.count), read(r.function, r.start, r.count)) << r.start;
+
+    meter.setChangingValues(true);
+    for (const Range &r : ranges) {
+        const auto first = read(r.function, r.start, r.count);
+        const auto second = read(r.function, r.start, r.count);
+        const auto third = read(r.function, r.start, r.count);
+        const auto samePair = [](const std::vector<std::uint16_t> &x, const std::vector<std::uint16_t> &y, int k) {
+            return x[2 * k] == y[2 * k] && x[2 * k + 1] == y[2 * k + 1];
+        };
+        for (int k = 0; k < r.count / 2; ++k) {
+            const int a = r.start + 2 * k;
+            EXPECT_FALSE(samePair(first, second, k)) << a;
+            EXPECT_FALSE(samePair(second, third, k)) << a;
+            if (r.function == 4 && isIntAddress(a)) {
+                EXPECT_EQ(intOf(&first[2 * k]), expectedIntAt(a)) << a;
+                EXPECT_EQ(intOf(&third[2 * k]), expectedIntAt(a) + 2) << a;
+            } else if (r.function == 4) {
+                EXPECT_EQ(floatOf(&first[2 * k]), expectedFloatAt(a)) << a;
+                EXPECT_EQ(floatText(floatOf(&third[2 * k])), floatText(expectedFloatAt(a) + 0.2f)) << a;
+            } else if (r.start == 6004) {
+                EXPECT_EQ(floatText(floatOf(&third[2 * k])), floatText(expectedHoldingFloatAt(a) + 0.2f)) << a;
+            }
+        }
+    }
+    // The slot values keep their byte order: slot 1 maps input 0 (0.5).
+    const auto slot = read(3, 5200, 2);
+    const std::uint16_t swapped[2] = {static_cast<std::uint16_t>((slot[1] >> 8) | (slot[1] << 8)),
+                                      static_cast<std::uint16_t>((slot[0] >> 8) | (slot[0] << 8))};
+    EXPECT_EQ(floatText(floatOf(swapped)), "0.8"); // its fourth read
+    // The slot mapping names parameters and never moves.
+    EXPECT_EQ(read(3, 10000, 20), read(3, 10000, 20));
+    // The stored registers stay as they were.
+    EXPECT_EQ(meter.floatAt(Space::Input, 0), 0.5f);
+
+    meter.setChangingValues(false);
+    EXPECT_EQ(read(4, 0, 40), read(4, 0, 40));
+}
+
 TEST_F(TestMeterTest, ZeroCountReadGetsTheStandardExceptionUnlessTurnedOn)
 {
     RawClient c(port);

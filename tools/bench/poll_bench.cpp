@@ -1,14 +1,26 @@
 // What polling costs, and how soon the tool shows its first dialog.
 //
-// Polling: the real main window, offscreen, with the real socket, polls the
-// 3x page of type code 280 at its own timer ticks against the test meter
-// (run as a child process, so that its work is not counted here), with the
-// data log on, for --seconds (default 60). Prints the process's CPU time
-// over the wall time, in windows of --window seconds (default 60, the
-// median is the figure), and the requests sent per second. Beside each
-// window a bare Qt program (this one, --bare-child) polls the same meter at
-// the same tick and reads the replies, doing nothing else: what any Qt
-// program polling at this rate costs on the machine at that moment.
+// Polling: the real main window, offscreen (or on whatever display
+// QT_QPA_PLATFORM and DISPLAY give it), with the real socket, polls the 3x
+// page of type code 280 at its own timer ticks against the test meter (run
+// as a child process, so that its work is not counted here), with the data
+// log on. It does so twice over, once per way the meter serves its values
+// (--values, default both):
+//   constant  every read gets the same values, so no cell changes and the
+//             window repaints next to nothing;
+//   changing  every read gets values that differ from the previous read
+//             (test_meter --changing), so every cell polled changes and is
+//             repainted, as with a live meter.
+// Each mode polls for --seconds (default 60), in windows of --window seconds
+// (default 20); the windows of the two modes alternate, the tool switching
+// meters by DISCONNECT, a new port and CONNECT between them. For every window
+// it prints the process's CPU time over the wall time and the CPU time per
+// request sent. Beside each window a bare Qt program (this one, --bare-child)
+// polls a meter of its own at the same tick and reads the replies, doing
+// nothing else: what any Qt program polling at this rate costs on the
+// machine at that moment. The figures are the medians over the windows: the
+// tool's CPU microseconds per request in each mode, the bare loop's over all
+// windows (one baseline for both modes), and their ratios.
 //
 // Start-up: the tool's own start-up (runTool) and the bare dialog program
 // built beside this one are started --starts times each (default 5),
@@ -16,7 +28,11 @@
 // time from the start of the process to that line is taken; the ratio of
 // the medians is the figure.
 //
-// Usage: poll_bench [--seconds N] [--window N] [--starts N] [--no-poll] [--no-startup]
+// Usage: poll_bench [--seconds N] [--window N] [--values changing|constant|both]
+//                   [--starts N] [--no-poll] [--no-startup]
+// A short run: poll_bench --no-startup --seconds 5 --window 5
+// POLL_BENCH_PAINTS=1 in the environment also counts the paint events of
+// each mode's windows per widget.
 // A benchmark: prints figures and ratios, checks no timing.
 #include "app/dialogs.h"
 #include "app/form1.h"
@@ -311,9 +327,9 @@ private:
     Child child_;
 };
 
-// A test meter of type code 280 as a child process; its port, 0 when it
-// did not start.
-int startMeter(Child &meter)
+// A test meter of type code 280 as a child process, its values changing at
+// every read or not; its port, 0 when it did not start.
+int startMeter(Child &meter, bool changing)
 {
     const QString meterPath = QCoreApplication::applicationDirPath() + QStringLiteral("/test_meter");
     if (!QFileInfo::exists(meterPath)) {
@@ -321,10 +337,11 @@ int startMeter(Child &meter)
         return 0;
     }
     const int port = freePort();
-    if (!meter.start(meterPath,
-                     {QStringLiteral("--port"), QString::number(port), QStringLiteral("--type"), QStringLiteral("280"),
-                      QStringLiteral("--quiet")},
-                     false)) {
+    QStringList args{QStringLiteral("--port"), QString::number(port), QStringLiteral("--type"), QStringLiteral("280"),
+                     QStringLiteral("--quiet")};
+    if (changing)
+        args << QStringLiteral("--changing");
+    if (!meter.start(meterPath, args, false)) {
         std::fprintf(stderr, "the test meter did not start\n");
         return 0;
     }
@@ -339,13 +356,48 @@ int startMeter(Child &meter)
     return port;
 }
 
-int pollBench(double seconds, double window)
+// One way the meter serves its values, with what was measured under it.
+struct ValueMode
 {
-    // One meter for the tool, one for the bare loop beside it.
-    Child meter, bareMeter;
-    const int port = startMeter(meter);
-    const int barePort = startMeter(bareMeter);
-    if (!port || !barePort)
+    const char *name;
+    bool changing = false;
+    int port = 0;
+    std::vector<double> cpuShare;    // tool: CPU time / wall time, per window
+    std::vector<double> usPerRequest;// tool: CPU microseconds per request sent, per window
+    double requests = 0;             // requests sent in its windows
+    double wall = 0;                 // wall time of its windows
+    std::map<QString, int> paints;   // paint events per widget in its windows
+};
+
+void printPaints(const ValueMode &mode)
+{
+    for (const auto &[k, n] : mode.paints)
+        std::printf("  paints (%s values): %6d %s\n", mode.name, n, qPrintable(k));
+}
+
+// values: which value modes are measured, "constant", "changing" or "both".
+// Both modes poll the same page with the same window; their windows
+// alternate (constant, changing, changing, constant, ...), switching the
+// tool by DISCONNECT, a new port and CONNECT, so that both see the machine
+// alike. A bare loop runs beside every window; the median over all of them
+// is the baseline both modes are set against.
+int pollBench(double seconds, double window, const QByteArray &values)
+{
+    std::vector<ValueMode> modes;
+    if (values != "changing")
+        modes.push_back({"constant", false});
+    if (values != "constant")
+        modes.push_back({"changing", true});
+
+    // One meter per value mode for the tool, one for the bare loop beside it.
+    Child meters[2], bareMeter;
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        modes[i].port = startMeter(meters[i], modes[i].changing);
+        if (!modes[i].port)
+            return 2;
+    }
+    const int barePort = startMeter(bareMeter, false);
+    if (!barePort)
         return 2;
 
     QTemporaryDir dir;
@@ -359,7 +411,7 @@ int pollBench(double seconds, double window)
     form.form7()->Combo22->setCurrentIndex(1);   // type code 280
     form.form7()->Command1_Click();
     form.txtHost->setText(QStringLiteral("127.0.0.1"));
-    form.txtPort->setText(QString::number(port));
+    form.txtPort->setText(QString::number(modes.front().port));
     form.selectTab(1);
     // As the operator does: a click on CONNECT, which takes the focus.
     QTest::mouseClick(form.cmdConnect, Qt::LeftButton);
@@ -368,6 +420,7 @@ int pollBench(double seconds, double window)
         std::fprintf(stderr, "polling with the log did not start (%lld requests)\n", socket.sent);
         return 2;
     }
+    std::size_t connectedTo = 0;   // the mode whose meter the tool polls
 
     {
         int n = 0;
@@ -377,51 +430,106 @@ int pollBench(double seconds, double window)
                 std::printf("  Timer%d on, every %d ms\n", n, t->interval());
         }
     }
-    PaintCounter paints;
     const bool countPaints = qEnvironmentVariableIsSet("POLL_BENCH_PAINTS");
-    if (countPaints)
-        qApp->installEventFilter(&paints);
-    std::vector<double> ratios, bareRatios;
-    const qint64 sentBefore = socket.sent;
-    QElapsedTimer all;
-    all.start();
-    for (double done = 0; done < seconds - 1e-9;) {
-        const double span = std::min(window, seconds - done);
-        BareLoop bare;
-        const bool bareRuns = bare.start(barePort, span);
-        const double cpu0 = cpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        runFor(span);
-        const double w = wall.nsecsElapsed() / 1e9;
-        const double c = cpuSeconds() - cpu0;
-        ratios.push_back(c / w);
-        std::printf("  window %.0f s: CPU %.3f s over %.3f s wall = %.3f %%", span, c, w, 100 * c / w);
-        const auto b = bareRuns ? bare.finish() : std::nullopt;
-        if (b && b->wall > 0) {
-            bareRatios.push_back(b->cpu / b->wall);
-            std::printf("; bare polling loop beside it: %.3f %% (%.2f replies/s)", 100 * b->cpu / b->wall,
-                        double(b->replies) / b->wall);
+    PaintCounter paints;
+    std::vector<double> bareShare, bareUsPerReply;
+
+    // Window lengths of one mode: --seconds cut into --window pieces.
+    std::vector<double> spans;
+    for (double done = 0; done < seconds - 1e-9; done += window)
+        spans.push_back(std::min(window, seconds - done));
+
+    for (std::size_t w = 0; w < spans.size(); ++w) {
+        for (std::size_t j = 0; j < modes.size(); ++j) {
+            // Every other round the other mode goes first: one switch a round.
+            const std::size_t i = w % 2 ? modes.size() - 1 - j : j;
+            ValueMode &mode = modes[i];
+            if (i != connectedTo) {
+                QTest::mouseClick(form.cmdConnect, Qt::LeftButton);   // DISCONNECT
+                form.txtPort->setText(QString::number(mode.port));
+                QTest::mouseClick(form.cmdConnect, Qt::LeftButton);   // CONNECT
+                runFor(2);
+                connectedTo = i;
+                if (form.cmdConnect->text() != QStringLiteral("DISCONNECT") || !form.log_workbook_open()) {
+                    std::fprintf(stderr, "polling did not start again on the %s values' meter\n", mode.name);
+                    return 2;
+                }
+            }
+            const double span = spans[w];
+            BareLoop bare;
+            const bool bareRuns = bare.start(barePort, span);
+            if (countPaints)
+                qApp->installEventFilter(&paints);
+            const qint64 sent0 = socket.sent;
+            const double cpu0 = cpuSeconds();
+            QElapsedTimer wall;
+            wall.start();
+            runFor(span);
+            const double t = wall.nsecsElapsed() / 1e9;
+            const double c = cpuSeconds() - cpu0;
+            const qint64 sent = socket.sent - sent0;
+            if (countPaints) {
+                qApp->removeEventFilter(&paints);
+                for (const auto &[k, n] : paints.counts)
+                    mode.paints[k] += n;
+                paints.counts.clear();
+            }
+            mode.cpuShare.push_back(c / t);
+            mode.requests += double(sent);
+            mode.wall += t;
+            std::printf("  %s values, window %.0f s: CPU %.3f s over %.3f s wall = %.3f %%", mode.name, span, c, t,
+                        100 * c / t);
+            if (sent > 0) {
+                mode.usPerRequest.push_back(1e6 * c / double(sent));
+                std::printf(", %lld requests, %.0f us each", static_cast<long long>(sent), 1e6 * c / double(sent));
+            }
+            const auto b = bareRuns ? bare.finish() : std::nullopt;
+            if (b && b->wall > 0) {
+                bareShare.push_back(b->cpu / b->wall);
+                std::printf("; bare loop beside it: %.3f %%", 100 * b->cpu / b->wall);
+                if (b->replies > 0) {
+                    bareUsPerReply.push_back(1e6 * b->cpu / double(b->replies));
+                    std::printf(", %lld replies, %.0f us each", b->replies, 1e6 * b->cpu / double(b->replies));
+                }
+            }
+            std::printf("\n");
         }
-        std::printf("\n");
-        done += span;
     }
-    const double wallAll = all.nsecsElapsed() / 1e9;
-    const double rate = double(socket.sent - sentBefore) / wallAll;
-    std::printf("polling 3x page, type code 280, data log on, %.0f s against the test meter\n", wallAll);
-    std::printf("CPU time / wall time: %.3f %% (median of %zu windows; goal <= 0.5 %%)\n", 100 * median(ratios),
-                ratios.size());
-    if (!bareRatios.empty())
-        std::printf("bare Qt polling loop at the same tick, beside each window: %.3f %% (median); tool against it: "
-                    "%.2f x\n",
-                    100 * median(bareRatios), median(ratios) / median(bareRatios));
-    std::printf("requests per second: %.2f; workbook: %s\n", rate, qPrintable(form.excel_address->text()));
-    for (const auto &[k, n] : paints.counts)
-        std::printf("  paints: %6d %s\n", n, qPrintable(k));
+
+    const double bareUs = median(bareUsPerReply);
+    std::printf("polling 3x page, type code 280, data log on, against the test meter: %zu window(s) of at most "
+                "%.0f s per value mode\n",
+                spans.size(), window);
+    if (!bareUsPerReply.empty())
+        std::printf("bare Qt polling loop at the same tick, beside every window: %.0f us CPU per request, %.3f %% "
+                    "CPU (medians of %zu windows)\n",
+                    bareUs, 100 * median(bareShare), bareUsPerReply.size());
+    std::printf("  %-16s %18s %14s %14s %12s\n", "values", "tool us/request", "bare us/req", "tool / bare",
+                "requests/s");
+    for (const ValueMode &mode : modes) {
+        const double us = median(mode.usPerRequest);
+        const QByteArray ratio = bareUs > 0 ? QByteArray::number(us / bareUs, 'f', 2) + " x" : "-";
+        std::printf("  %-16s %18.0f %14.0f %14s %12.2f\n", mode.name, us, bareUs, ratio.constData(),
+                    mode.wall > 0 ? mode.requests / mode.wall : 0.0);
+    }
+    for (const ValueMode &mode : modes) {
+        const double share = median(mode.cpuShare);
+        const QByteArray against =
+            bareShare.empty() ? "" : "; against the bare loop: " + QByteArray::number(share / median(bareShare), 'f', 2) + " x";
+        std::printf("%s values: CPU time / wall time %.3f %% (median of %zu windows; goal <= 0.5 %%)%s\n", mode.name,
+                    100 * share, mode.cpuShare.size(), against.constData());
+    }
+    if (modes.size() == 2 && median(modes[0].usPerRequest) > 0)
+        std::printf("changing values against constant ones: %.2f x CPU per request\n",
+                    median(modes[1].usPerRequest) / median(modes[0].usPerRequest));
+    std::printf("workbook: %s\n", qPrintable(form.excel_address->text()));
+    for (const ValueMode &mode : modes)
+        printPaints(mode);
     form.cmdConnect_Click();   // DISCONNECT
     int cancel = 0;
     form.Form_Unload(cancel);
-    meter.stop();
+    for (Child &m : meters)
+        m.stop();
     bareMeter.stop();
     return 0;
 }
@@ -469,6 +577,13 @@ int startupBench(int starts)
     return 0;
 }
 
+int usage()
+{
+    std::fprintf(stderr, "usage: poll_bench [--seconds N] [--window N] [--values changing|constant|both] "
+                         "[--starts N] [--no-poll] [--no-startup]\n");
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -494,7 +609,8 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     double seconds = 60;
-    double window = 60;
+    double window = 20;
+    QByteArray values = "both";
     int starts = 5;
     bool poll = true;
     bool startup = true;
@@ -511,11 +627,17 @@ int main(int argc, char **argv)
             poll = false;
         else if (a == "--no-startup")
             startup = false;
+        else if (a == "--values" && i + 1 < argc)
+            values = argv[++i];
+        else
+            return usage();
     }
+    if (values != "both" && values != "constant" && values != "changing")
+        return usage();
     int rc = 0;
     if (startup)
         rc = startupBench(starts);
     if (poll && rc == 0)
-        rc = pollBench(seconds, window);
+        rc = pollBench(seconds, window, values);
     return rc;
 }

@@ -3,7 +3,7 @@
 //   test_meter [--port N] [--type 260|280] [--udp-port N]
 //              [--announce IP,MAC,NAME ...] [--delay MS]
 //              [--stall MS [--stall-every S]] [--outage MS --outage-every S]
-//              [--stacked N] [--quiet]
+//              [--stacked N] [--changing] [--quiet]
 //
 //   --port N       Modbus/TCP port on 127.0.0.1 (default 1502; 0 = a free port)
 //   --type CODE    meter type code whose registers are filled (default 280)
@@ -24,12 +24,17 @@
 //   --stacked N    every answer goes out in one write behind copies of the N
 //                  answers sent last on this line, with their old transaction
 //                  identifiers (0..64, default 0)
+//   --changing     values change at every read: each value read again shows
+//                  its stored value moved by the reads before (integers + 1
+//                  a read, floats + 0.1 a read, back to the stored value
+//                  after 9.9); the slot mapping stays
 //   --quiet        do not print each request
 //
 // The bound ports are printed on start. Point the tool at 127.0.0.1 and the
 // printed port; input registers hold address + 0.5 as floats (integers
 // address * 100000 + address in the energy and tariff blocks), holding
-// registers address + 0.25. Runs until Ctrl-C or SIGTERM.
+// registers address + 0.25 (at their first read with --changing). Runs
+// until Ctrl-C or SIGTERM.
 
 #include "test_meter/discovery_responder.h"
 #include "test_meter/test_meter.h"
@@ -122,7 +127,7 @@ int usage(const char *argv0)
     std::fprintf(stderr,
                  "usage: %s [--port N] [--type 260|280] [--udp-port N] [--announce IP,MAC,NAME ...]\n"
                  "       [--delay MS] [--stall MS [--stall-every S]] [--outage MS --outage-every S]\n"
-                 "       [--stacked N] [--quiet]\n",
+                 "       [--stacked N] [--changing] [--quiet]\n",
                  argv0);
     return 2;
 }
@@ -141,6 +146,7 @@ int main(int argc, char **argv)
     int outageMs = 0;
     int outageEveryS = 0;
     int stacked = 0;
+    bool changing = false;
     std::vector<std::vector<std::uint8_t>> announcements;
 
     for (int i = 1; i < argc; ++i) {
@@ -180,6 +186,8 @@ int main(int argc, char **argv)
         } else if (arg == "--stacked" && hasValue) {
             if (!parseInt(argv[++i], 0, testmeter::kMaxStackedReplies, stacked))
                 return usage(argv[0]);
+        } else if (arg == "--changing") {
+            changing = true;
         } else if (arg == "--quiet") {
             quiet = true;
         } else {
@@ -216,6 +224,9 @@ int main(int argc, char **argv)
     meter.setStackedLateReplies(stacked);
     if (stacked > 0)
         std::printf("each answer goes out behind the %d answer(s) sent before it\n", stacked);
+    meter.setChangingValues(changing);
+    if (changing)
+        std::printf("values change at every read\n");
     if (outageMs > 0)
         std::printf("outages of %d ms, every %d s\n", outageMs, outageEveryS);
 

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -33,6 +34,49 @@ constexpr int kIntBlocks[][2] = {
 };
 constexpr int kNegativeAddr = 1018;
 constexpr std::int32_t kNegativeValue = -2;
+
+// Changing values: a float moves by this step per read, and falls back to
+// its stored value after this many reads.
+constexpr double kChangeStep = 0.1;
+constexpr std::uint32_t kChangeSteps = 100;
+
+// The slot values hold their four bytes least significant first.
+std::uint32_t bitsOfSlotWords(std::uint16_t w0, std::uint16_t w1)
+{
+    return static_cast<std::uint32_t>(w0 >> 8) | static_cast<std::uint32_t>(w0 & 0xFF) << 8
+           | static_cast<std::uint32_t>(w1 >> 8) << 16 | static_cast<std::uint32_t>(w1 & 0xFF) << 24;
+}
+
+std::array<std::uint16_t, 2> slotWordsOfBits(std::uint32_t bits)
+{
+    return {static_cast<std::uint16_t>(((bits & 0xFF) << 8) | ((bits >> 8) & 0xFF)),
+            static_cast<std::uint16_t>((((bits >> 16) & 0xFF) << 8) | ((bits >> 24) & 0xFF))};
+}
+
+std::uint32_t movedFloatBits(std::uint32_t bits, std::uint32_t reads)
+{
+    const float value = std::bit_cast<float>(bits);
+    if (!std::isfinite(value))
+        return bits;
+    const double moved = static_cast<double>(value) + kChangeStep * static_cast<double>(reads % kChangeSteps);
+    return std::bit_cast<std::uint32_t>(static_cast<float>(moved));
+}
+
+// The two registers of the value stored at even address a (hi, lo) as its
+// read number `reads` (0 = the first) shows them with changing values on.
+std::array<std::uint16_t, 2> changedPair(Space space, int a, std::uint16_t hi, std::uint16_t lo, std::uint32_t reads)
+{
+    if (space == Space::Holding && a >= kSlotMapStart && a < kSlotMapStart + kSlotCount)
+        return {hi, lo};
+    if (space == Space::Input && isIntAddress(a)) {
+        const std::uint32_t bits = ((static_cast<std::uint32_t>(hi) << 16) | lo) + reads;
+        return {static_cast<std::uint16_t>(bits >> 16), static_cast<std::uint16_t>(bits & 0xFFFF)};
+    }
+    if (space == Space::Holding && a >= kSlotValueStart && a < kSlotValueStart + 2 * kSlotCount)
+        return slotWordsOfBits(movedFloatBits(bitsOfSlotWords(hi, lo), reads));
+    const std::uint32_t bits = movedFloatBits((static_cast<std::uint32_t>(hi) << 16) | lo, reads);
+    return {static_cast<std::uint16_t>(bits >> 16), static_cast<std::uint16_t>(bits & 0xFFFF)};
+}
 
 bool sendAll(int fd, const std::uint8_t *data, std::size_t size)
 {
@@ -205,10 +249,11 @@ void TestMeter::fillDefaults()
         std::uint32_t bits;
         const float value = expectedFloatAt(2 * k);
         std::memcpy(&bits, &value, sizeof bits);
-        map_->tab_registers[kSlotValueStart + 2 * k] = static_cast<std::uint16_t>(((bits & 0xFF) << 8) | ((bits >> 8) & 0xFF));
-        map_->tab_registers[kSlotValueStart + 2 * k + 1] =
-            static_cast<std::uint16_t>(((bits >> 16) & 0xFF) << 8 | ((bits >> 24) & 0xFF));
+        const auto words = slotWordsOfBits(bits);
+        map_->tab_registers[kSlotValueStart + 2 * k] = words[0];
+        map_->tab_registers[kSlotValueStart + 2 * k + 1] = words[1];
     }
+    readCounts_.assign(kRegisterCount, 0); // kRegisterCount / 2 pairs of each space
 }
 
 int TestMeter::start(int port, int typeCode)
@@ -375,6 +420,18 @@ std::int32_t TestMeter::int32At(Space space, int addr) const
 {
     const auto r = registersAt(space, addr, 2);
     return static_cast<std::int32_t>((static_cast<std::uint32_t>(r[0]) << 16) | r[1]);
+}
+
+void TestMeter::setChangingValues(bool on)
+{
+    std::lock_guard lock(m_);
+    changing_ = on;
+}
+
+bool TestMeter::changingValues() const
+{
+    std::lock_guard lock(m_);
+    return changing_;
 }
 
 // --- misbehaviour -----------------------------------------------------------
@@ -770,7 +827,38 @@ std::vector<std::uint8_t> TestMeter::buildReply(const std::vector<std::uint8_t> 
             break;
         out.insert(out.end(), buf, buf + n);
     }
+    if (changing_)
+        changeReadValues(out, frame);
     return out;
+}
+
+void TestMeter::changeReadValues(std::vector<std::uint8_t> &reply, const std::vector<std::uint8_t> &frame)
+{
+    // Called with m_ held. Only a normal answer to a read is changed: the
+    // function echoed and a byte count for every register asked for.
+    const int fc = requestFunction(frame);
+    if ((fc != 3 && fc != 4) || frame.size() < 12 || reply.size() < 9 || reply[7] != fc)
+        return;
+    const int start = requestStart(frame);
+    const int count = requestCount(frame);
+    if (count <= 0 || reply[8] != 2 * count || reply.size() != 9u + 2u * static_cast<unsigned>(count)
+        || start + count > kRegisterCount)
+        return;
+    const Space space = fc == 4 ? Space::Input : Space::Holding;
+    const std::uint16_t *t = table(space);
+    const std::size_t countsBase = space == Space::Input ? 0 : kRegisterCount / 2;
+    for (int a = start & ~1; a < start + count; a += 2) {
+        std::uint32_t &reads = readCounts_[countsBase + static_cast<std::size_t>(a / 2)];
+        const auto words = changedPair(space, a, t[a], t[a + 1], reads);
+        ++reads;
+        for (int i = 0; i < 2; ++i) {
+            const int r = a + i - start; // register index within the answer
+            if (r < 0 || r >= count)
+                continue;
+            reply[9 + 2 * r] = static_cast<std::uint8_t>(words[i] >> 8);
+            reply[10 + 2 * r] = static_cast<std::uint8_t>(words[i] & 0xFF);
+        }
+    }
 }
 
 void TestMeter::handleFrame(const std::vector<std::uint8_t> &frame)

@@ -26,6 +26,21 @@
 //   holding registers: a float  expectedHoldingFloatAt(a) = a + 0.25
 // Both type codes 260 and 280 get this fill; the type code is kept for the
 // caller (typeCode()) and for the program's banner.
+//
+// Changing values (setChangingValues(true), off by default): every answer to
+// a read of function 3 or 4 shows each 32-bit value as it is stored, moved
+// by the number of times that value was read before, in the way its codec
+// allows, so every read of a value differs from the previous read of it:
+//   integers (the integer blocks of the input space): + n, wrapping
+//   floats (everything else, also the byte-reversed slot values at 5200):
+//          + 0.1 * (n mod 100), so a float wanders up by tenths and falls
+//          back to its stored value after 9.9; a float that holds no number
+//          (NaN, infinities) stays as it is
+//   the slot mapping at 10000 (parameter numbers, not readings) never moves.
+// The stored registers are not touched: registerAt() and the other getters
+// still give the stored values, and the first read of a value gives them
+// too. Values are counted as pairs at even addresses; a read that holds only
+// one register of a pair still counts that pair.
 
 #include <array>
 #include <atomic>
@@ -93,6 +108,10 @@ public:
     std::vector<std::uint16_t> registersAt(Space space, int addr, int count) const;
     float floatAt(Space space, int addr) const;
     std::int32_t int32At(Space space, int addr) const;
+    // Values that change at every read (see the top of this file). Turning it
+    // on or off keeps the read counts; resetRegisters() and start() clear them.
+    void setChangingValues(bool on);
+    bool changingValues() const;
 
     // --- misbehaviour (thread-safe, callable while running) -----------------
     // A rule matches a request when its function matches (kAnyFunction = all)
@@ -200,6 +219,7 @@ private:
     bool sleepInterruptible(int ms);
     void wake();
     void fillDefaults();
+    void changeReadValues(std::vector<std::uint8_t> &reply, const std::vector<std::uint8_t> &frame);
     std::uint16_t *table(Space space) const;
 
     mutable std::mutex m_;
@@ -224,6 +244,10 @@ private:
     int delayMs_ = 0;
     int splitBytes_ = 0;
     bool answerZeroCount_ = false;
+    bool changing_ = false;
+    // Reads so far of each 32-bit value (pair at even address a: index a / 2),
+    // input space first; counted only while values change.
+    std::vector<std::uint32_t> readCounts_;
     bool disconnectRequested_ = false;
     bool clientConnected_ = false;
     int stallArmedMs_ = 0;   // the next request begins a stall of this long
