@@ -334,6 +334,7 @@ protected:
         form.reset();
         socket.close();
         socket.failSends = false;
+        socket.refuseConnects = false;
         form = openOffscreenWindow(env);
         chooseMeter(*form, typeCode, QStringLiteral("502"));
         time.watch(timers());
@@ -355,6 +356,7 @@ protected:
         if (!form)
             return;
         time.advance(ms, [&] {
+            socket.settle();   // a connect the meter refuses ends at the loop's next turn
             if (answering && form)
                 answerLatest();
         });
@@ -395,9 +397,10 @@ protected:
         return form->txtHost->text() == QLatin1String("127.0.0.1") && form->txtPort->text().toUInt() == 502;
     }
 
-    // The meter's answer to request i (an exception with the code given);
-    // false when it can't answer it (answered already, or its line is gone).
-    bool answer(int i, int exceptionCode = 0, bool again = false)
+    // The meter's answer to request i (an exception with the code given),
+    // arriving in one piece after the bytes `before`; false when it can't
+    // answer it (answered already, or its line is gone).
+    bool answer(int i, int exceptionCode = 0, bool again = false, const QByteArray &before = {})
     {
         WireRequest &r = requests[i];
         if (r.connection != lineId() || !lineUp() || (r.replied && !again))
@@ -414,7 +417,7 @@ protected:
         if (r.answered && r.function == 3 && r.start == kPasswordRegister && reply.size() >= 13)
             r.valueSent = std::bit_cast<float>(uint32_t(uint8_t(reply[9])) << 24 | uint32_t(uint8_t(reply[10])) << 16 |
                                                uint32_t(uint8_t(reply[11])) << 8 | uint32_t(uint8_t(reply[12])));
-        socket.arrive(reply);
+        socket.arrive(before + reply);
         collectRequests();
         return true;
     }
@@ -809,6 +812,60 @@ protected:
                 a << ", ticks with the module answering";
                 advance(150, true);
             }
+        } else if (roll >= mix[15] && upTo(16)) {
+            // The meter drops the line, if there is one, and refuses every
+            // connect for a while; then it listens again.
+            const int seconds = pick({2, 5, 14, 30, 61, 120});
+            a << "meter refuses connections for " << seconds << " s";
+            if (socket.protocol() == SocketControl::Protocol::Tcp && socket.state() != SocketControl::State::Closed) {
+                socket.dropLine();
+                ++drops;
+            }
+            // Polling on a polled page rides it out: no box, no change of
+            // tab, the button still reading DISCONNECT. (A CONNECT whose
+            // first read finds no line is told so, as the press that met
+            // no meter; that read goes out 50 ms after the press.)
+            const bool polling = form->cmdConnect->text() == QLatin1String("DISCONNECT") && pollingTab(tab) &&
+                                 boxesNameTheMeter() && !form->Timer5->isEnabled();
+            const int boxes = int(messages.messages.size());
+            socket.refuseConnects = true;
+            advance(1000 * seconds, false);
+            socket.refuseConnects = false;
+            socket.settle();
+            ++covered["outages"];
+            if (polling && (form->selectedTab() != tab || int(messages.messages.size()) != boxes ||
+                            form->cmdConnect->text() != QLatin1String("DISCONNECT")))
+                fail("an outage of " + std::to_string(seconds) + " s ended polling on tab " + std::to_string(tab) +
+                     (int(messages.messages.size()) != boxes
+                          ? " with the box \"" + messages.messages.last().text.toStdString() + "\""
+                          : std::string()) +
+                     " " + windowState());
+            checkPollingGoesOn();
+        } else if (roll >= mix[15] && upTo(17)) {
+            // Two answers held up on the way arrive glued before the one
+            // awaited: that one is taken all the same.
+            a << "stacked replies";
+            collectRequests();
+            if (!requests.empty() && requests.back().replied)
+                advance(150, false);   // a tick: the next request goes out
+            collectRequests();
+            std::vector<int> stale;
+            for (int i = int(requests.size()) - 2; i >= 0 && stale.size() < 2; --i)
+                if (requests[i].connection == lineId())
+                    stale.insert(stale.begin(), i);
+            const int last = int(requests.size()) - 1;
+            if (stale.size() == 2 && !requests[last].replied && requests[last].connection == lineId() && lineUp()) {
+                QByteArray late;
+                for (int i : stale)
+                    late += meter.reply(socket.wire[i]);
+                const auto awaited = wire::requestKey(socket.wire[last]);
+                const bool wasOut = awaited && form->st.outstanding_request == awaited;
+                if (answer(last, 0, false, late)) {
+                    ++covered["stacked replies"];
+                    if (wasOut && form->st.outstanding_request == awaited)
+                        fail("the awaited answer, stacked behind two late ones, was not taken");
+                }
+            }
         } else {
             const int ms = pick({150, 150, 600});
             a << "ticks " << ms << " ms, meter answering";
@@ -820,20 +877,26 @@ protected:
     // Runs one seeded sequence; a failure names the seed, the step and the
     // actions that led to it. A varied run weighs the kinds of action
     // differently for each seed (drawn apart from the actions themselves).
-    void run(int code, unsigned seed, int steps, bool varied = false)
+    void run(int code, unsigned seed, int steps, bool varied = false, bool outages = false)
     {
         typeCode = code;
         random.seed(seed);
         // Upper bounds of the kinds of action on a roll: meter answers,
         // exception, silence, dropped line, late burst, time, tab change,
         // CONNECT, data mode, host, port, location, close, the actions of
-        // the settings and slot pages, those of the search page, and ticks
-        // with the meter answering.
-        std::array<int, 16> weights{20, 4, 4, 2, 5, 8, 5, 10, 3, 2, 1, 2, 1, 23, 5, 5};
+        // the settings and slot pages, those of the search page, ticks
+        // with the meter answering; with outages, connects refused for a
+        // while and answers stacked behind late ones.
+        std::array<int, 18> weights{20, 4, 4, 2, 5, 8, 5, 10, 3, 2, 1, 2, 1, 23, 5, 5, 0, 0};
+        if (outages) {
+            weights[16] = 2;
+            weights[17] = 3;
+        }
         if (varied) {
             std::mt19937 scale(seed * 7919u + 17u);
             for (int &w : weights)
-                w = std::max(1, int(w * std::uniform_real_distribution<double>(0.2, 3.0)(scale)));
+                if (w)
+                    w = std::max(1, int(w * std::uniform_real_distribution<double>(0.2, 3.0)(scale)));
         }
         std::partial_sum(weights.begin(), weights.end(), mix.begin());
         meter = SimMeter();
@@ -893,7 +956,7 @@ protected:
 
     int typeCode = 280;
     std::mt19937 random;
-    std::array<int, 16> mix{};   // cumulative weights of the kinds of action
+    std::array<int, 18> mix{};   // cumulative weights of the kinds of action
     SimMeter meter;
     std::vector<WireRequest> requests;
     int drops = 0;
@@ -929,9 +992,17 @@ TEST_F(OperatorSequence, TypeCode280VariedSeed36) { run(280, 36, 2000, true); }
 TEST_F(OperatorSequence, TypeCode260VariedSeed150) { run(260, 150, 2000, true); }
 TEST_F(OperatorSequence, TypeCode280VariedSeed150) { run(280, 150, 2000, true); }
 
+// The meter refusing connects for seconds to minutes, and answers stacked
+// behind late ones: polling rides out every outage and comes back by itself.
+TEST_F(OperatorSequence, TypeCode280OutagesSeed1) { run(280, 1, 2000, false, true); }
+TEST_F(OperatorSequence, TypeCode280OutagesSeed2) { run(280, 2, 2000, false, true); }
+TEST_F(OperatorSequence, TypeCode260OutagesSeed11) { run(260, 11, 2000, false, true); }
+TEST_F(OperatorSequence, TypeCode260OutagesVariedSeed7) { run(260, 7, 2000, true, true); }
+
 // Replays or explores seeds: run with --gtest_also_run_disabled_tests and
 // OPSEQ_TYPE (260 or 280), OPSEQ_SEEDS ("first-last" or one seed) and
-// OPSEQ_STEPS set; OPSEQ_VARIED set for varied runs.
+// OPSEQ_STEPS set; OPSEQ_VARIED set for varied runs, OPSEQ_OUTAGES for runs
+// with outages and stacked replies.
 TEST_F(OperatorSequence, DISABLED_Seeds)
 {
     const char *type = std::getenv("OPSEQ_TYPE");
@@ -956,6 +1027,8 @@ TEST_F(OperatorSequence, DISABLED_Seeds)
         drops = 0;
         lastUpdateWire = -1;
         typedNames = 0;
-        run(code, seed, steps ? std::atoi(steps) : 2000, std::getenv("OPSEQ_VARIED") != nullptr);
+        socket.refuseConnects = false;
+        run(code, seed, steps ? std::atoi(steps) : 2000, std::getenv("OPSEQ_VARIED") != nullptr,
+            std::getenv("OPSEQ_OUTAGES") != nullptr);
     }
 }
