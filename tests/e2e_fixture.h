@@ -28,10 +28,14 @@ class EndToEnd : public ::testing::Test
 protected:
     void SetUp() override { startTool(280); }
 
-    void startTool(int typeCode, int port = 0)
+    // The meter on the given ports, the first free one of them (any port
+    // when none is given), and the tool started on it.
+    void startTool(int typeCode, const std::vector<int> &ports = {0})
     {
         ASSERT_TRUE(logDir.isValid());
-        meterPort = meter.start(port, typeCode);
+        meterPort = -1;
+        for (std::size_t i = 0; i < ports.size() && meterPort <= 0; ++i)
+            meterPort = meter.start(ports[i], typeCode);
         ASSERT_GT(meterPort, 0);
         useOffscreen(env, socket, messages, clock, logDir.path() + QStringLiteral("/"));
         env.timeScale = timeScale;

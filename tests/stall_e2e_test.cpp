@@ -457,30 +457,28 @@ protected:
         env.manualTimers = true;
         env.spreadsheet = &MemoryOnlySpreadsheet::create;   // hours of log, kept in memory
         typeCode_ = typeCode;
-        startTool(typeCode, freePortBelowTheEphemeralRange());
+        startTool(typeCode, portsBelowTheEphemeralRange());
+        if (!form)
+            return;
         time_.watch({form->Timer1, form->Timer2, form->Timer3, form->Timer4, form->Timer5, form->Timer6});
     }
 
-    // A port the system never gives a connecting socket, so that the tool's
-    // connect during an outage can't end up connected to itself.
-    int freePortBelowTheEphemeralRange()
+    // Ports the system never gives a connecting socket, so that the tool's
+    // connect during an outage can't end up connected to itself. Tests run
+    // side by side each take the first that is free when they start.
+    static std::vector<int> portsBelowTheEphemeralRange()
     {
-        int low = 32768, high = 60999;
+        int low = 32768;
         QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
         if (range.open(QIODevice::ReadOnly)) {
             const QList<QByteArray> parts = range.readAll().simplified().split(' ');
-            if (parts.size() == 2) {
+            if (parts.size() == 2)
                 low = parts[0].toInt();
-                high = parts[1].toInt();
-            }
         }
-        for (int port = low - 1; port > 1024 && port > low - 3000; port -= 7) {
-            testmeter::TestMeter probe;
-            if (probe.start(port) == port)
-                return port;
-        }
-        ADD_FAILURE() << "no free port below " << low << " (" << high << ")";
-        return 0;
+        std::vector<int> ports;
+        for (int port = low - 1; port > 1024 && port > low - 3000; port -= 7)
+            ports.push_back(port);
+        return ports;
     }
 
     // The event loop's turn after a tick: a connect under way ends (taken or
@@ -557,6 +555,7 @@ protected:
     void walkOutages(int typeCode, int tab, QTreeWidget *const Form1::*list, PolledPage page)
     {
         startWithSimulatedTime(typeCode);
+        ASSERT_TRUE(form);
         page_ = page;
         list_ = form.get()->*list;
         form->selectTab(tab);
