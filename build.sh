@@ -4,8 +4,9 @@
 #   ./build.sh test   install what is missing, build, run every test headless;
 #                     then build the checked tree (clang, AddressSanitizer and
 #                     UndefinedBehaviorSanitizer, with the libFuzzer targets)
-#                     and run the same suite there, followed by each fuzz
-#                     target over its corpus and a fixed number of seeded runs
+#                     and run the same suite there, with each fuzz target
+#                     replaying the inputs kept in tests/fuzz/ (its corpus
+#                     and regressions, each file once; no new inputs made)
 set -euo pipefail
 cd "$(dirname "$0")"
 

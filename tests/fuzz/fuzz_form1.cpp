@@ -8,7 +8,9 @@
 //   - the device list holds at most 255 rows;
 //   - the gathered TCP bytes stay within one reply's cap;
 //   - every connect goes to the IPv4 address typed in the host box and to
-//     a port from 1 to 65535;
+//     the port typed in the port box (plain digits worth 1 to 65535); a
+//     CONNECT press with anything else there connects nothing and shows
+//     "INVALID PORT";
 //   - no value cell, slot box, settings value box or log row shows a value
 //     that a reply to another request carried.
 // For the last one every value the harness's meter sends encodes the
@@ -164,17 +166,23 @@ std::optional<QHostAddress> dottedQuad(const QString &text)
     return QHostAddress(ip);
 }
 
-std::optional<int> portNumber(const QString &text)
+// The port box as the tool reads it: nothing but ASCII digits (leading
+// zeros too), worth 1 to 65535. Anything else is no port at all.
+std::optional<quint16> portNumber(const QString &text)
 {
-    if (text.isEmpty() || text.size() > 9)
+    if (text.isEmpty())
         return std::nullopt;
-    int v = 0;
+    uint v = 0;
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
-        v = v * 10 + (c.unicode() - '0');
+        v = v * 10 + uint(c.unicode() - '0');
+        if (v > 65535)
+            return std::nullopt;
     }
-    return v;
+    if (v == 0)
+        return std::nullopt;
+    return quint16(v);
 }
 
 QByteArray announcement(const QByteArray &ip4, const QByteArray &name, size_t size)
@@ -393,13 +401,25 @@ private:
     void press(uint8_t which)
     {
         switch (which % 11) {
-        case 0:
+        case 0: {
             // CONNECT and DISCONNECT forget the awaited reply once the host
             // passes the address check.
-            if (form_->ipaddress_value_check())
+            const bool hostOk = form_->ipaddress_value_check();
+            if (hostOk)
                 forgetAnswerable();
+            const qsizetype connects = socket_.connects.size();
             form_->cmdConnect_Click();
+            // With a usable host and no port in the box the press connects
+            // nothing and says why.
+            if (hostOk && !portNumber(form_->txtPort->text())) {
+                FUZZ_CHECK(socket_.connects.size() == connects, "connect with \"%s\" in the port box",
+                           qPrintable(form_->txtPort->text()));
+                FUZZ_CHECK(form_->ipaddress_check_for_3x->text() == QLatin1String("INVALID PORT"),
+                           "\"%s\" in the port box, the status reads \"%s\"", qPrintable(form_->txtPort->text()),
+                           qPrintable(form_->ipaddress_check_for_3x->text()));
+            }
             break;
+        }
         case 1: form_->SEND_Click(); break;
         case 2: form_->read_Click(); break;
         case 3: form_->write1_Click(); break;

@@ -145,4 +145,5 @@ write("form1", "typing_host_and_port", [1, 1, 0, 1, 10, 2, 9] + list(b"127.0.0.9
       list(b"1502") + [8, 0, 8, 0] + answer())
 write("form1", "port_out_of_range_then_reconnect", [1, 1, 0, 1, 10, 3, 5] + list(b"70000") + [11, 8, 0, 0] +
       [10, 1, 8, 0, 0] + answer())
+write("form1", "port_with_leading_zeros", [1, 1, 0, 1, 10, 3, 13] + list(b"0000000000502") + [8, 0] + answer())
 write("form1", "junk_and_drop", [1, 1, 0, 1, 6, 12] + list(range(12)) + [11, 0] + answer())

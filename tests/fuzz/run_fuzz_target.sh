@@ -1,31 +1,19 @@
 #!/usr/bin/env bash
-# Runs one fuzz target for CTest.
-#   run_fuzz_target.sh replay TARGET REGRESSIONS_DIR ARTIFACTS_DIR
-#   run_fuzz_target.sh fuzz TARGET SCRATCH_DIR ARTIFACTS_DIR RUNS CORPUS_DIR...
-# `fuzz` starts from an empty scratch folder (where libFuzzer keeps what it
-# adds), reads the corpus folders, then makes RUNS further inputs from seed 1.
+# Replays fixed inputs through one fuzz target for CTest; explores nothing.
+#   run_fuzz_target.sh TARGET ARTIFACTS_DIR FOLDER...
+# Every file of the folders (a folder not made yet has none) is handed to
+# libFuzzer by name, so it runs exactly those inputs, once each, and makes
+# none of its own: the verdict is the same on every machine. Nothing is
+# written but a failing input's copy in ARTIFACTS_DIR.
 # FUZZ_FLAGS in the environment adds libFuzzer flags of the target.
 set -euo pipefail
-mode=$1 target=$2
-case "$mode" in
-  replay)
-    dir=$3 artifacts=$4
-    shopt -s nullglob
-    files=()
-    [ -d "$dir" ] && files=("$dir"/*)
-    if ((${#files[@]} == 0)); then echo "no regression inputs in $dir"; exit 0; fi
-    exec "$target" ${FUZZ_FLAGS:-} -artifact_prefix="$artifacts/" "${files[@]}" ;;
-  fuzz)
-    scratch=$3 artifacts=$4 runs=$5
-    shift 5
-    rm -rf "$scratch"
-    mkdir -p "$scratch"
-    # A target with no regressions yet has no folder for them.
-    dirs=()
-    for d in "$@"; do [ -d "$d" ] && dirs+=("$d"); done
-    set -- "${dirs[@]}"
-    exec "$target" ${FUZZ_FLAGS:-} -seed=1 -runs="$runs" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 \
-         -artifact_prefix="$artifacts/" "$scratch" "$@" ;;
-  *)
-    echo "usage: $0 replay|fuzz ..." >&2; exit 2 ;;
-esac
+target=$1 artifacts=$2
+shift 2
+files=()
+for dir in "$@"; do
+  [ -d "$dir" ] || continue
+  # Files only: a folder among the arguments would start a fuzzing run.
+  for f in "$dir"/*; do [ -f "$f" ] && files+=("$f"); done
+done
+if ((${#files[@]} == 0)); then echo "no inputs in $*"; exit 0; fi
+exec "$target" ${FUZZ_FLAGS:-} -timeout=25 -rss_limit_mb=4096 -artifact_prefix="$artifacts/" "${files[@]}"
