@@ -10,33 +10,10 @@
 
 namespace {
 
-// The four parts of a dotted IPv4 text, each 0..255 and written in decimal
-// digits only (leading zeros allowed). Anything else is no address.
-std::optional<QHostAddress> parseHostAddress(const QString &text)
-{
-    const QStringList parts = text.split(u'.');
-    if (parts.size() != 4)
-        return std::nullopt;
-    quint32 address = 0;
-    for (const QString &part : parts) {
-        if (part.isEmpty())
-            return std::nullopt;
-        uint value = 0;
-        for (QChar c : part) {
-            if (c < u'0' || c > u'9')
-                return std::nullopt;
-            value = value * 10 + uint(c.unicode() - u'0');
-            if (value > 255)   // leading zeros may be as many as typed
-                return std::nullopt;
-        }
-        address = (address << 8) | value;
-    }
-    return QHostAddress(address);
-}
-
-// A port is plain decimal digits (leading zeros allowed) reading 1 to 65535;
-// blanks, signs, control characters and other scripts' digits are not.
-std::optional<quint16> parsePort(const QString &text)
+// Plain decimal digits (leading zeros allowed, as many as typed) reading at
+// most `max`; blanks, signs, control characters and other scripts' digits
+// are not digits here.
+std::optional<uint> parseDecimal(QStringView text, uint max)
 {
     if (text.isEmpty())
         return std::nullopt;
@@ -45,12 +22,36 @@ std::optional<quint16> parsePort(const QString &text)
         if (c < u'0' || c > u'9')
             return std::nullopt;
         value = value * 10 + uint(c.unicode() - u'0');
-        if (value > 65535)
+        if (value > max)
             return std::nullopt;
     }
-    if (value == 0)
+    return value;
+}
+
+// The four parts of a dotted IPv4 text, each 0..255. Anything else is no
+// address.
+std::optional<QHostAddress> parseHostAddress(const QString &text)
+{
+    const QStringList parts = text.split(u'.');
+    if (parts.size() != 4)
         return std::nullopt;
-    return quint16(value);
+    quint32 address = 0;
+    for (const QString &part : parts) {
+        const auto value = parseDecimal(part, 255);
+        if (!value)
+            return std::nullopt;
+        address = (address << 8) | *value;
+    }
+    return QHostAddress(address);
+}
+
+// A port reads 1 to 65535.
+std::optional<quint16> parsePort(const QString &text)
+{
+    const auto value = parseDecimal(text, 65535);
+    if (!value || *value == 0)
+        return std::nullopt;
+    return quint16(*value);
 }
 
 } // namespace
