@@ -180,17 +180,10 @@ protected:
         meterUp_ = true;
         socket.refuseConnects = false;
 
-        // Off the 3x page a send that fails ends polling, as the meter's
-        // loss is reported in a box: the operator presses CONNECT again.
-        if (form->cmdConnect->text() == QLatin1String("CONNECT")) {
-            EXPECT_NE(page_.tab, 1) << "polling on the 3x page ended with the outage";
-            ASSERT_FALSE(messages.messages.isEmpty());
-            EXPECT_EQ(messages.messages.last().text, "DEVICE DISCONNECTED");
-            messages.messages.clear();
-            ++reconnectsByHand_;
-            form->cmdConnect->click();
-            ASSERT_EQ(form->cmdConnect->text(), "DISCONNECT");
-        }
+        // Polling rides the outage out: no box, nothing for the operator to do.
+        ASSERT_EQ(form->cmdConnect->text(), "DISCONNECT") << "polling ended with the outage from step " << step;
+        ASSERT_TRUE(messages.messages.isEmpty())
+            << "\"" << messages.messages.last().text.toStdString() << "\" after the outage from step " << step;
 
         // Back: a request reaches the meter within one watchdog period.
         const qint64 back = time_.now();
@@ -217,7 +210,6 @@ protected:
     bool silent_ = false;
     qsizetype answered_ = 0;
     qint64 longestWait_ = 0;
-    int reconnectsByHand_ = 0;
     std::string stepFault_;
 };
 
@@ -242,7 +234,6 @@ TEST_P(OutagesOnPages, PollingComesBackAfterEveryOutage)
     }
     EXPECT_EQ(stepFault_, "");
     EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
-    EXPECT_EQ(reconnectsByHand_, 0);
     EXPECT_TRUE(messages.messages.isEmpty());
     RecordProperty("longest wait ms", int(longestWait_));
 }

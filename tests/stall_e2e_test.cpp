@@ -524,15 +524,14 @@ protected:
     {
         ASSERT_TRUE(advanceUntil(20000, [&] { return !form->st.data_recieve && form->st.poll_step == step; }))
             << "step " << step << " never came";
+        answering_ = false;
         if (lost) {
-            answering_ = false;
             meter.setSilent(true);
             const std::size_t before = meter.frameCount();
             ASSERT_TRUE(advanceUntil(1000, [&] { return form->st.data_recieve; }));
             ASSERT_TRUE(meter.waitForFrames(before + 1, 3000));
         }
         meter.setOutage(true);
-        answering_ = false;
         meter.setSilent(false);
         bool inCycle = true;
         advanceUntil(lengthMs, [&] { inCycle = inCycle && stepWithinCycle(); return !inCycle; });
