@@ -97,9 +97,11 @@ Framing frameReply(const QByteArray &gathered)
 {
     if (gathered.size() < 6)
         return {};
-    const uint16_t protocol = wordAt(gathered, 2);
+    // The length field alone frames, whatever the protocol identifier: a
+    // frame of another protocol is set aside whole, and what follows it is
+    // framed on its own. Only a length no frame can have gives up.
     const uint16_t rest = wordAt(gathered, 4);
-    if (protocol != 0 || rest < 3 || 6 + qsizetype(rest) > kMaxReplySize)
+    if (rest < kMinFrameRest || 6 + qsizetype(rest) > kMaxReplySize)
         return {Framing::Kind::Garbage, 0};
     const qsizetype whole = 6 + qsizetype(rest);
     if (gathered.size() < whole)

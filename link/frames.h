@@ -46,16 +46,18 @@ QByteArray discoveryDatagram();
 // or above kMaxWriteDataSize.
 QByteArray writeMultipleRequest(uint16_t start, const QByteArray &data);
 
-// Reply framing over the bytes gathered from the line. A reply's size is 6
-// plus its header's length field; a header can begin a reply only with
-// protocol 0 and a length from 3 (unit, function and one byte) to 254, so
-// that the reply fits kMaxReplySize. Bytes past a reply wait for their own.
+// Reply framing over the bytes gathered from the line. A frame's size is 6
+// plus its header's length field, whatever its protocol identifier, for a
+// length from 2 (unit and function) to 254, so that the frame fits
+// kMaxReplySize; only a protocol-0 frame can answer a request (answers()).
+// Bytes past a frame wait for their own.
+inline constexpr uint16_t kMinFrameRest = 2;
 struct Framing
 {
     enum class Kind {
         Incomplete,   // more bytes are needed
-        Frame,        // the first `size` bytes are one whole reply
-        Garbage,      // the bytes begin with a header no reply has
+        Frame,        // the first `size` bytes are one whole frame
+        Garbage,      // the bytes begin with a length no frame has
     };
     Kind kind = Kind::Incomplete;
     qsizetype size = 0;
@@ -64,8 +66,8 @@ struct Framing
 };
 Framing frameReply(const QByteArray &gathered);
 
-// Takes the first whole reply off the gathered bytes. Bytes that begin with
-// a header no reply has end everything gathered: they, and whatever came
+// Takes the first whole frame off the gathered bytes. Bytes that begin with
+// a length no frame has end everything gathered: they, and whatever came
 // with them, are dropped. No value while more bytes are needed.
 std::optional<QByteArray> takeReply(QByteArray &gathered);
 

@@ -103,11 +103,12 @@ TEST(Frames, ReplyFraming)
         {floats + hex("0000"), {Kind::Frame, 13}},                 // start of a next reply stays out
         {hex("000000000003018402"), {Kind::Frame, 9}},              // exception reply
         {hex("00000000000601100FA00007"), {Kind::Frame, 12}},      // write echo
-        {hex("0000000000020104"), {Kind::Garbage, 0}},              // length 2: no reply is that short
+        {hex("0000000000020104"), {Kind::Frame, 8}},                // length 2: unit and function
         {hex("00000000000101"), {Kind::Garbage, 0}},                // length 1
         {hex("0000000000000104"), {Kind::Garbage, 0}},              // length 0
-        {hex("000000010006010400000028"), {Kind::Garbage, 0}},     // protocol not 0
-        {hex("000080000006010400000028"), {Kind::Garbage, 0}},
+        {hex("000000010006010400000028"), {Kind::Frame, 12}},      // protocol not 0: set aside whole
+        {hex("000080000006010400000028") + hex("00"), {Kind::Frame, 12}},
+        {hex("000000010006"), {}},                                  // framed by its length too
         {hex("0000000000FF0104") + QByteArray(300, 0), {Kind::Garbage, 0}},  // length 255: too long
         {hex("0000FFFF"), {}},                                      // no verdict before the length
         {hex("000000000000"), {Kind::Garbage, 0}},
@@ -128,7 +129,8 @@ TEST(Frames, ReplyFraming)
 }
 
 // Replies that arrive glued together, or cut anywhere, come out one by one,
-// each by its own header; a header that no reply has drops what came with it.
+// each by its own header, also behind a frame of another protocol; a length
+// that no frame has drops what came with it.
 TEST(Frames, RepliesGluedOrCutComeOutWhole)
 {
     // Three answers to 40-register reads, 89 bytes each: two late ones
@@ -158,11 +160,25 @@ TEST(Frames, RepliesGluedOrCutComeOutWhole)
         }
     }
 
-    // A header of protocol 1 drops itself and what arrived with it; the
-    // next arrival frames afresh.
+    // A frame of protocol 1 comes out whole, by its length, and the reply
+    // behind it after it, however the two are cut.
     QByteArray foreign = replies[0];
     foreign[3] = 1;
-    QByteArray gathered = foreign + replies[1];
+    const QByteArray glued = foreign + replies[1];
+    for (qsizetype cut = 0; cut <= glued.size(); ++cut) {
+        QByteArray gathered;
+        QList<QByteArray> out;
+        for (const QByteArray &piece : {glued.left(cut), glued.mid(cut)}) {
+            gathered += piece;
+            while (const auto r = takeReply(gathered))
+                out << *r;
+        }
+        EXPECT_EQ(out, (QList<QByteArray>{foreign, replies[1]})) << "cut at " << cut;
+    }
+
+    // A length no frame has drops itself and what arrived with it; the
+    // next arrival frames afresh.
+    QByteArray gathered = hex("000000000001") + replies[1];
     EXPECT_EQ(takeReply(gathered), std::nullopt);
     EXPECT_TRUE(gathered.isEmpty());
     gathered += replies[2];

@@ -166,8 +166,10 @@ TEST_F(ReplyMatching, RepliesToAnotherRequestAreDropped)
         socket.arrive(c.reply);
         expectUnchanged(before, c.what);
     }
-    // The answer itself still counts, after all of that.
-    socket.answer(readReply(4, std::vector<float>(20, 230.5f)));
+    // The answer itself still counts, after all of that, also glued behind
+    // a whole frame of another protocol in the same arrival: that frame is
+    // set aside by its length, and the answer framed after it.
+    socket.arrive(withHeader(1, 83) + withTransaction(readReply(4, std::vector<float>(20, 230.5f)), tid));
     EXPECT_EQ(st().poll_step, 2);
     EXPECT_EQ(cellText(form->ListView1, 20, 2), "230.5");
     EXPECT_FALSE(showsStrayValue(*form));

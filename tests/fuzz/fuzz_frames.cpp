@@ -89,7 +89,8 @@ struct Recipe
 
 // Each record: a kind byte, a size byte, then the payload. Kinds: a read
 // reply, an exception, a reply to some other request (framable, but no
-// answer), a header of another protocol, a length no reply has.
+// answer), a frame of another protocol (framed by its length, no answer),
+// a length no frame has.
 Recipe readRecipe(const uint8_t *data, size_t size)
 {
     Recipe r;
@@ -121,16 +122,15 @@ Recipe readRecipe(const uint8_t *data, size_t size)
             f.append(char(have + 1)).append(payload);
             break;
         }
-        case 6: {   // protocol other than 0
+        case 6: {   // protocol other than 0: set aside by its length like any frame
             const uint16_t protocol = uint16_t(1 + (kind >> 3));
             f.append(char(protocol >> 8)).append(char(protocol & 0xFF));
             f.append(char(0)).append(char(3 + have)).append(char(1)).append(char(4));
             f.append(char(have)).append(payload);
-            framable = false;
             break;
         }
-        default: {   // a length field that can't frame a reply
-            static const uint16_t lengths[] = {0, 1, 2, 255, 256, 65535};
+        default: {   // a length field that can't frame anything
+            static const uint16_t lengths[] = {0, 1, 255, 256, 1000, 65535};
             const uint16_t length = lengths[(kind >> 3) % 6];
             f.append(2, char(0)).append(char(length >> 8)).append(char(length & 0xFF)).append(char(1));
             f.append(char(4)).append(char(have)).append(payload);
@@ -165,17 +165,17 @@ void checkGluedAndCut(const uint8_t *data, size_t size)
     if (r.frames.isEmpty())
         return;
     QList<QByteArray> framable;
-    qsizetype framableBeforeForeign = 0;
-    bool foreignSeen = false;
+    qsizetype framableBeforeGarbage = 0;
+    bool garbageSeen = false;
     QByteArray stream;
     for (qsizetype i = 0; i < r.frames.size(); ++i) {
         stream += r.frames[i];
         if (r.framable[i]) {
             framable << r.frames[i];
-            if (!foreignSeen)
-                ++framableBeforeForeign;
+            if (!garbageSeen)
+                ++framableBeforeGarbage;
         } else {
-            foreignSeen = true;
+            garbageSeen = true;
         }
     }
 
@@ -195,18 +195,19 @@ void checkGluedAndCut(const uint8_t *data, size_t size)
     // All at once.
     const QList<QByteArray> whole = frameAll({stream});
     for (const QList<QByteArray> *out : {&cut, &whole}) {
-        if (!foreignSeen) {
+        if (!garbageSeen) {
             FUZZ_CHECK(*out == framable, "replies cut or glued framed otherwise than one by one");
             continue;
         }
-        // A foreign header drops what came with it; what came before it
-        // is framed as ever, and nothing foreign comes out.
-        FUZZ_CHECK(out->size() >= framableBeforeForeign);
-        for (qsizetype i = 0; i < framableBeforeForeign; ++i)
+        // A length no frame has drops what came with it; what came before
+        // it is framed as ever, and only whole frames come out.
+        FUZZ_CHECK(out->size() >= framableBeforeGarbage);
+        for (qsizetype i = 0; i < framableBeforeGarbage; ++i)
             FUZZ_CHECK((*out)[i] == framable[i]);
         for (const QByteArray &reply : *out)
-            FUZZ_CHECK(reply.size() >= 9 && wordAt(reply, 2) == 0 && 6 + wordAt(reply, 4) == reply.size(),
-                       "a frame with a foreign header was handed out");
+            FUZZ_CHECK(reply.size() >= 8 && reply.size() <= wire::kMaxReplySize &&
+                           6 + wordAt(reply, 4) == reply.size(),
+                       "a frame that its length doesn't frame was handed out");
     }
 }
 
