@@ -454,9 +454,22 @@ private:
     void forget_read_of_other_mode();
     bool firstReadAnswered();
     void recoverFromFailedSend(bool fixedRead);
-    bool reconnectIfNeeded();
-    // Sends the awaited read once more, as it was, on a new line.
-    void resend_awaited_read();
+    // The failed send's record of a request that the line cost: the notice,
+    // the error rows of a logged page, the next step and a new connect.
+    // pagePoll: the poll of the page shown, which gets the notice there.
+    void record_lost_request(bool fixedRead, bool pagePoll);
+    // The line the link issued is gone: dropped, or its connect refused.
+    bool lineGone() const;
+    // ...and its loss is not on record yet: it had come up since the last
+    // record, or no record was made in this polling period.
+    bool lineLossUnrecorded() const;
+    void reconnectIfNeeded();
+    // The same before a poll; false while the connect is still under way,
+    // when the poll waits for the next tick.
+    bool lineUpOrReconnect();
+    // The polling timer's tick inside the gate: a line lost, or the page's
+    // request of the current step.
+    void pollTick(meter_link::PolledPage page, int watchdogMs);
     void handleReply(const QByteArray &reply);
     void handleDatagram(const QByteArray &datagram);
     void placeReply();
@@ -515,7 +528,8 @@ private:
     bool statusKeepsWatchdog_ = false;         // a text that is no reply's goes into transaction
     int replyDepth_ = 0;                       // replies being handed out by sockMain_DataArrival
     wire::RequestKey answered_request_;        // the request the reply in hand answers
-    QByteArray awaited_frame_;                 // the last request sent, as it went out
+    bool sendOnLostLine_ = false;              // the poll due goes on a line found gone
+    qint64 lost_line_recorded_at_ = -1;        // linesUp() when the last lost line was recorded
     std::array<bool, 21> typeListChanged_{};   // a type list's selection changed in this event
     int lastTab_ = 3;
     bool unloaded_ = false;

@@ -387,6 +387,12 @@ void Form1::mapped_data_Click()
         messages().show(QStringLiteral("Read Only (3x) Register"), QStringLiteral("INVALID IPADDRESS "));
         return;
     }
+    // A port that can't be connected to is refused as CONNECT refuses it,
+    // before the page is cleared for values that could never come.
+    if (!port_value_check()) {
+        messages().show(QStringLiteral("Read Only (3x) Register"), QStringLiteral("INVALID PORT"));
+        return;
+    }
     forget_read_of_other_mode();
     st.start_poll_on_reply = true;
     st.poll_3x_page = false;

@@ -72,6 +72,9 @@ bool Form1::ipaddress_value_check()
 
 bool Form1::connectToHostBoxes()
 {
+    // A new line starts with nothing gathered: bytes of the one before
+    // never join a reply read on this one.
+    st.rx_gather.clear();
     const auto host = parseHostAddress(txtHost->text());
     const auto port = parsePort(txtPort->text());
     if (!host || !port)
@@ -138,6 +141,8 @@ void Form1::cmdConnect_Click()
             st.log_started = 255;
         }
         st.poll_step = 1;
+        // A new polling period: a line it finds gone is recorded once more.
+        lost_line_recorded_at_ = -1;
         st.connection_status = true;
         cmdConnect->setText(QStringLiteral("DISCONNECT"));
         if (selectedTab() == 3)

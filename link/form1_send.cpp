@@ -28,25 +28,10 @@ bool Form1::sendFrame(const QByteArray &frame)
     st.last_transaction = uint16_t(st.last_transaction + 1);
     wire::setTransaction(request, st.last_transaction);
     st.outstanding_request = wire::requestKey(request);
-    awaited_frame_ = request;
     if (sockMain->send(request))
         return true;
     st.outstanding_request.reset();
     return false;
-}
-
-void Form1::resend_awaited_read()
-{
-    // The read awaited went out on a line that is gone (the meter dropped
-    // it, or refused the connect it was queued on): it never reached the
-    // meter, so it goes again, unchanged, on the new line. Its watchdog
-    // keeps running from the first send.
-    const auto key = wire::requestKey(awaited_frame_);
-    if (!st.outstanding_request || !key || *key != *st.outstanding_request)
-        return;
-    if (key->function != wire::kReadHoldingRegisters && key->function != wire::kReadInputRegisters)
-        return;
-    sockMain->send(awaited_frame_);
 }
 
 void Form1::drop_awaited_reply()
@@ -64,6 +49,8 @@ void Form1::forget_outstanding_request()
 {
     drop_awaited_reply();
     st.data_recieve = false;
+    // Its count goes with it: the next reply is not read against it.
+    st.length = 0;
     st.first_read_pending = false;
     // The holding read of a forgotten first read (or slot block read) must
     // not turn the next page read into a holding read.
@@ -103,30 +90,11 @@ void Form1::send_query(int start, int count)
 void Form1::recoverFromFailedSend(bool fixedRead)
 {
     const int tab = selectedTab();
-    // A first read that fails costs no page step and writes no error rows.
-    const bool firstRead = firstReadAnswered();
-    if (fixedRead || tab == 1 || tab == 2) {
-        if (tab == 1) {
-            ipaddress_check_for_3x->show();
-            ipaddress_check_for_3x->setText(kDisconnectedNotice);
-        }
-        st.send_failed = true;
-        Timer3->setEnabled(false);
-        // The request never left: its error rows and its step are counted
-        // here, so no watchdog may count them again later.
-        Timer4->setEnabled(false);
-        sockMain->close();
-        st.poll_error = true;
-        if (!firstRead && (fixedRead || tab == 1) && !st.log_closed)
-            log_to_excel();
-        st.data_recieve = false;
-        if (!firstRead)
-            advance_poll_step();
-        st.connection_established = false;
-        connectToHostBoxes();
-        st.connection_established = true;
+    if (fixedRead || sendOnLostLine_ || tab == 1 || tab == 2) {
+        record_lost_request(fixedRead, sendOnLostLine_);
         return;
     }
+    firstReadAnswered();
     enter_4x_value->setText(QString());
     Timer4->setEnabled(false);
     messages().show(QStringLiteral("Read/Write (4x) Registers"), QStringLiteral("DEVICE DISCONNECTED"));
@@ -136,25 +104,75 @@ void Form1::recoverFromFailedSend(bool fixedRead)
     SSTab1_Click(0);
 }
 
+void Form1::record_lost_request(bool fixedRead, bool pagePoll)
+{
+    const int tab = selectedTab();
+    // A first read that is lost costs no page step and writes no error rows.
+    const bool firstRead = firstReadAnswered();
+    // The notice: on the 3x page for any lost read, and on every polled
+    // page for a poll of its own, as the watchdog shows it there.
+    if (tab == 1 || (pagePoll && !fixedRead && tab >= 3)) {
+        ipaddress_check_for_3x->show();
+        ipaddress_check_for_3x->setText(kDisconnectedNotice);
+    }
+    st.send_failed = true;
+    Timer3->setEnabled(false);
+    // The request is counted here, rows and step: no watchdog may count it
+    // again later, and no reply to it is taken.
+    Timer4->setEnabled(false);
+    drop_awaited_reply();
+    sockMain->close();
+    st.poll_error = true;
+    // The log writes the rows of a page it logs (the 3x page, harmonics,
+    // energy, min/max/old, tariffs) and none elsewhere.
+    if (!firstRead && !st.log_closed)
+        log_to_excel();
+    st.data_recieve = false;
+    if (!firstRead)
+        advance_poll_step();
+    // This line's loss is on record; connects refused after it add none.
+    lost_line_recorded_at_ = qint64(sockMain->linesUp());
+    st.connection_established = false;
+    connectToHostBoxes();
+    st.connection_established = true;
+}
+
+bool Form1::lineUpOrReconnect()
+{
+    reconnectIfNeeded();
+    // A request waits for its line: none goes on a connect still under
+    // way, which a meter that is away would refuse, costing that request
+    // and its rows at every try while it is away.
+    return sockMain->state() != SocketControl::State::Connecting;
+}
+
+bool Form1::lineGone() const
+{
+    return sockMain->protocol() == SocketControl::Protocol::Tcp && st.connection_established &&
+           sockMain->state() == SocketControl::State::Closed;
+}
+
+bool Form1::lineLossUnrecorded() const
+{
+    return lineGone() && lost_line_recorded_at_ != qint64(sockMain->linesUp());
+}
+
 // The TCP reconnect: a socket left in UDP mode by a search is closed and
 // switched back; a connect is issued when none is, and again when the one
-// issued came to nothing (refused, or the line dropped since). Returns
-// whether a line that had been issued was found gone.
-bool Form1::reconnectIfNeeded()
+// issued came to nothing (refused, or the line dropped since).
+void Form1::reconnectIfNeeded()
 {
     if (sockMain->protocol() == SocketControl::Protocol::Udp) {
         sockMain->close();
         sockMain->setProtocol(SocketControl::Protocol::Tcp);
         st.connection_established = false;
     }
-    const bool lost = st.connection_established && sockMain->state() == SocketControl::State::Closed;
-    if (lost)
+    if (lineGone())
         st.connection_established = false;
     if (!st.connection_established) {
         connectToHostBoxes();
         st.connection_established = true;
     }
-    return lost;
 }
 
 void Form1::Timer1_Timer()
@@ -164,30 +182,8 @@ void Form1::Timer1_Timer()
     const auto timing = meter_link::pollTiming(branch);
     if (branch) {
         Timer1->setInterval(timing.tickMs);
-        if (st.connection_status && st.poll_enabled) {
-            const bool lineLost = reconnectIfNeeded();
-            if (st.data_recieve && lineLost)
-                resend_awaited_read();
-            if (!st.data_recieve) {
-                if (*branch == PolledPage::UserAssignable && !st.read_process_done) {
-                    // The mapping's read is awaited like any poll, so that
-                    // the next tick's poll doesn't take its place.
-                    read_Click();
-                    st.data_recieve = st.outstanding_request.has_value();
-                } else if (*branch == PolledPage::UserAssignable) {
-                    st.data_recieve = true;
-                    diable_ALL_Combo_display_para_type();
-                    user_assi_auto_polling();
-                } else {
-                    st.data_recieve = true;
-                    poll_page(*branch);
-                }
-                // Only a request that is out is guarded; the end of a cycle
-                // and a failed send leave none.
-                if (st.data_recieve)
-                    arm_watchdog(timing.watchdogMs);
-            }
-        }
+        if (st.connection_status && st.poll_enabled)
+            pollTick(*branch, timing.watchdogMs);
         if (*branch == PolledPage::Page3x && st.update_pending) {
             Timer1->setEnabled(false);
             const char *index = nullptr;
@@ -207,20 +203,62 @@ void Form1::Timer1_Timer()
         return;
     }
 
-    // No page polled: the fixed read, whatever the gate.
-    const bool lineLost = reconnectIfNeeded();
+    // No page polled: the fixed read, whatever the gate. A line found gone
+    // costs the read out, or the read due fails on it (see pollTick).
     Timer1->setInterval(timing.tickMs);
-    if (st.data_recieve) {
-        if (lineLost)
-            resend_awaited_read();
+    const bool lost = lineLossUnrecorded();
+    if (lost && st.data_recieve) {
+        record_lost_request(true, false);
         return;
     }
+    if (!lost && !lineUpOrReconnect())
+        return;
+    if (st.data_recieve)
+        return;
     st.data_recieve = true;
     st.use_holding_query = false;
     st.length = wire::kFixedReadCount;
     arm_watchdog(timing.watchdogMs);
     if (!sendFrame(wire::fixedReadRequest(st.meter_connected)))
         recoverFromFailedSend(true);
+}
+
+void Form1::pollTick(meter_link::PolledPage page, int watchdogMs)
+{
+    using meter_link::PolledPage;
+    // A line found gone, that had come up (or is the first of a polling
+    // period), is recorded once, as the failed send of the request it
+    // cost: the request out, or the one due, whose send then fails on the
+    // closed line. That step is not asked again; the next tick sends the
+    // next one on a new line. Connects refused after it only connect again.
+    const bool lost = lineLossUnrecorded();
+    if (lost && st.data_recieve) {
+        record_lost_request(false, true);
+        return;
+    }
+    if (!lost && !lineUpOrReconnect())
+        return;
+    if (st.data_recieve)
+        return;
+    sendOnLostLine_ = lost;
+    if (page == PolledPage::UserAssignable && !st.read_process_done) {
+        // The mapping's read is awaited like any poll, so that the next
+        // tick's poll doesn't take its place.
+        read_Click();
+        st.data_recieve = st.outstanding_request.has_value();
+    } else if (page == PolledPage::UserAssignable) {
+        st.data_recieve = true;
+        diable_ALL_Combo_display_para_type();
+        user_assi_auto_polling();
+    } else {
+        st.data_recieve = true;
+        poll_page(page);
+    }
+    sendOnLostLine_ = false;
+    // Only a request that is out is guarded; the end of a cycle and a
+    // failed send leave none.
+    if (st.data_recieve)
+        arm_watchdog(watchdogMs);
 }
 
 void Form1::Timer4_Timer()

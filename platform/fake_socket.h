@@ -25,6 +25,8 @@ public:
         // A connect the meter refuses is under way until the event loop's
         // next turn (settle()); what is sent meanwhile is lost with it.
         state_ = refuseConnects ? State::Connecting : State::Connected;
+        if (!refuseConnects)
+            lineCameUp();
         return true;
     }
     void close() override { state_ = State::Closed; ++closes; pending_.clear(); }

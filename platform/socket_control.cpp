@@ -32,6 +32,7 @@ QtSocketControl::QtSocketControl(QObject *parent)
     connect(tcp_, &QTcpSocket::readyRead, this, &SocketControl::dataArrival);
     connect(tcp_, &QTcpSocket::disconnected, this, &SocketControl::disconnected);
     connect(tcp_, &QTcpSocket::connected, this, [this] {
+        lineCameUp();
         if (waiting_.isEmpty())
             return;
         tcp_->write(waiting_);

@@ -40,9 +40,20 @@ public:
     static void setLoopbackOnly(std::function<void(const QString &)> onRefused);
     static bool destinationAllowed(const QHostAddress &host);
 
+    // TCP connects that were taken so far: a line found gone after this
+    // count last moved had come up; one found gone before it never did
+    // (its connect was refused).
+    quint64 linesUp() const { return linesUp_; }
+
 signals:
     void dataArrival();
     void disconnected();
+
+protected:
+    void lineCameUp() { ++linesUp_; }
+
+private:
+    quint64 linesUp_ = 0;
 };
 
 // QTcpSocket / QUdpSocket behind the interface.

@@ -47,6 +47,8 @@ protected:
         socket.datagrams.clear();
         socket.connects.clear();
         socket.failSends = false;
+        socket.refuseConnects = false;
+        socket.lostSends = 0;
         messages.messages.clear();
         SetUp();
     }

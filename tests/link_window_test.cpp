@@ -2,7 +2,9 @@
 #include "form1_fixture.h"
 
 #include "link/frames.h"
+#include "link/poll_tables.h"
 #include "pages/page_layout.h"
+#include "platform/spreadsheet_inspect.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -61,6 +63,18 @@ protected:
         form->Timer5->fire();
         socket.answer(exceptionReply(3, 3));   // a standard answer to a read of 0 registers
         socket.sent.clear();
+    }
+
+    // The texts in the log's value column from the given row on.
+    QStringList logTexts(int from) const
+    {
+        QStringList texts;
+        for (int row = from; form->st.xl_sheet && row <= int(form->st.log_row); ++row) {
+            const auto b = inspectCell(*form->st.xl_sheet, QStringLiteral("B%1").arg(row));
+            if (b && b->kind == SheetCell::Kind::Text)
+                texts << b->text;
+        }
+        return texts;
     }
 };
 
@@ -139,6 +153,7 @@ TEST_F(Link, ConnectRefusesAPortThatIsNotPlainDigits)
         {"", 0},          {"0", 0},        {"00000", 0},     {"65536", 0},     {"99999999999", 0},
         {" 15040", 0},    {"15040 ", 0},   {"+15040", 0},    {"-1", 0},        {"4000\v", 0},
         {"4000\t", 0},    {"1e3", 0},      {"0x1F", 0},      {"15 040", 0},    {"\u0664\u0660\u0660\u0660", 0},
+        {"4294967798", 0},                 // 2^32 + 502: no 32-bit wrap to another port
         {"502", 502},     {"00502", 502},  {"1", 1},         {"65535", 65535},
     };
     for (const Case &c : cases) {
@@ -167,13 +182,70 @@ TEST_F(Link, ConnectRefusesAPortThatIsNotPlainDigits)
             EXPECT_EQ(socket.sent.size(), 1);
         }
     }
-    // An unusable host is named first.
-    restart();
+    // An unusable host is named first; a part past 32 bits doesn't wrap
+    // to one that can be used (2^32 + 127).
+    for (const char *host : {"127.0.0.300", "4294967423.0.0.1"}) {
+        restart();
+        chooseModel(1);
+        form->txtHost->setText(host);
+        form->txtPort->setText("+1");
+        form->cmdConnect_Click();
+        EXPECT_EQ(form->ipaddress_check_for_3x->text(), "INVALID IPADDRESS") << host;
+        EXPECT_TRUE(socket.connects.isEmpty()) << host;
+    }
+}
+
+// "Mapped data" refuses a port that can't be connected to as CONNECT does,
+// and leaves the page as it was.
+TEST_F(Link, MappedDataRefusesAnUnusablePort)
+{
+    connectOn(1);
+    form->Timer1->fire();
+    socket.answer(readReply(4, floats(20)));
+    const QString shown = cellText(form->ListView1, 1, 2);
+    ASSERT_FALSE(shown.isEmpty());
+    form->txtPort->setText("4294967798");
+    const int connects = socket.connects.size();
+    form->mapped_data->click();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].title, "Read Only (3x) Register");
+    EXPECT_EQ(messages.messages[0].text, "INVALID PORT");
+    EXPECT_EQ(cellText(form->ListView1, 1, 2), shown);
+    EXPECT_EQ(socket.connects.size(), connects);
+}
+
+// In "Mapped data" mode a line lost with the fixed read out is recorded as
+// on the 3x page: the notice, the read's rows, and the next read on a new
+// line, the lost one not sent again.
+TEST_F(Link, AFixedReadLostWithItsLineIsRecorded)
+{
     chooseModel(1);
-    form->txtHost->setText("127.0.0.300");
-    form->txtPort->setText("+1");
+    form->txtHost->setText("127.0.0.1");
+    form->selectTab(1);
+    form->mapped_data->setChecked(true);
     form->cmdConnect_Click();
-    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "INVALID IPADDRESS");
+    form->Timer5->fire();
+    socket.answer(exceptionReply(3, 3));
+    form->Timer1->fire();
+    ASSERT_EQ(socket.sent.last(), hex("000000000006010404000028"));
+    const qsizetype sent = socket.sent.size();
+    const int rows = int(form->st.log_row);
+    const int connects = socket.connects.size();
+    socket.dropLine();
+    form->Timer1->fire();
+    EXPECT_EQ(socket.sent.size(), sent);
+    EXPECT_EQ(socket.connects.size(), connects + 1);
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
+    EXPECT_EQ(logTexts(rows + 1).count(QStringLiteral("DEVICE DISCONNECTED")), 20);
+    EXPECT_FALSE(form->Timer4->isEnabled());
+
+    form->Timer1->fire();
+    ASSERT_EQ(socket.sent.size(), sent + 1);
+    EXPECT_EQ(socket.sent.last(), hex("000000000006010404000028"));
+    EXPECT_NE(socket.transactions.last(), socket.transactions[sent - 1]);
+    socket.answer(readReply(4, floats(1, "3F800000") + floats(19)));
+    EXPECT_EQ(cellText(form->ListView1, 1, 2), "1");
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 TEST_F(Link, ConnectNamesTheLogAndDisconnectKeepsTheLineOpen)
@@ -268,39 +340,74 @@ TEST_F(Link, WatchdogOnThe3xPageMovesTheStepOn)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
-// A line the meter dropped is connected again by the next tick, before its
-// request: between requests nothing is lost; with a read out, that read goes
-// again, as it was, on the new line.
-TEST_F(Link, DroppedLineDuringPollingReconnectsWithoutABox)
+// A line found gone (the meter dropped it, or the connect was refused) is
+// recorded once, as the failed send of the request it cost: the notice,
+// "DEVICE DISCONNECTED" in the log for each value of that request, the next
+// step and a new connect. The request is not sent again, whether it was out
+// or due. Connects refused after it record nothing more and ask nothing of
+// a line that isn't up; once the meter takes the connect, polling goes on
+// with the next step, and a later loss of that line is recorded again.
+TEST_F(Link, ALostLineIsRecordedOnceAndItsRequestNeverSentAgain)
 {
-    for (const int tab : {1, 4, 7}) {
-        SCOPED_TRACE(tab);
-        restart();
-        connectOn(tab);
-        form->Timer1->fire();
-        socket.answer(readReply(4, floats(20)));
-        const QByteArray second = socket.wire.isEmpty() ? QByteArray() : socket.wire.last();
-        int connects = socket.connects.size();
-        socket.dropLine();
-        form->Timer1->fire();
-        EXPECT_EQ(socket.connects.size(), connects + 1);
-        ASSERT_EQ(socket.sent.size(), 2);
-        EXPECT_NE(socket.wire.last(), second) << "the next step goes out";
-        EXPECT_EQ(form->ipaddress_check_for_3x->text(), "");
+    using meter_link::PolledPage;
+    const std::pair<int, PolledPage> pages[] = {{1, PolledPage::Page3x}, {4, PolledPage::Harmonics},
+                                                {7, PolledPage::Tariff}};
+    for (const auto &[tab, page] : pages) {
+        for (const bool out : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "tab " << tab << (out ? ", request out" : ", request due"));
+            restart();
+            connectOn(tab);
+            form->Timer1->fire();
+            socket.answer(readReply(4, floats(uint8_t(socket.sent.last()[11]) / 2)));
+            if (out)
+                form->Timer1->fire();
+            const int lostStep = form->st.poll_step;
+            const meter_link::PollStep *step = meter_link::pollStepAt(page, 280, lostStep);
+            ASSERT_TRUE(step && !step->endOfCycle);
+            const qsizetype sent = socket.sent.size();
+            const int connects = socket.connects.size();
+            const int rows = int(form->st.log_row);
 
-        const QByteArray out = socket.wire.last();
-        connects = socket.connects.size();
-        socket.dropLine();
-        form->Timer1->fire();
-        EXPECT_EQ(socket.connects.size(), connects + 1);
-        ASSERT_EQ(socket.sent.size(), 3);
-        EXPECT_EQ(socket.wire.last(), out) << "the read out goes again, transaction and all";
-        const int step = form->st.poll_step;
-        socket.answer(readReply(4, floats(socket.sent.last()[11] / 2)));
-        EXPECT_EQ(form->st.poll_step, step + 1);
-        EXPECT_EQ(form->ipaddress_check_for_3x->text(), "");
-        EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
-        EXPECT_TRUE(messages.messages.isEmpty());
+            socket.refuseConnects = true;
+            socket.dropLine();
+            form->Timer1->fire();
+            EXPECT_EQ(socket.sent.size(), sent) << "the lost request went again";
+            EXPECT_EQ(socket.connects.size(), connects + 1);
+            EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
+            EXPECT_EQ(form->st.poll_step, lostStep + 1);
+            EXPECT_EQ(logTexts(rows + 1), QStringList(step->valueCount(), QStringLiteral("DEVICE DISCONNECTED")));
+
+            // The meter stays away: each tick connects again, and nothing
+            // more is sent or written.
+            const int recorded = int(form->st.log_row);
+            for (int tick = 0; tick < 40; ++tick) {
+                socket.settle();
+                form->Timer1->fire();
+            }
+            EXPECT_EQ(socket.connects.size(), connects + 41);
+            EXPECT_EQ(socket.lostSends, 0);
+            EXPECT_EQ(socket.sent.size(), sent);
+            EXPECT_EQ(int(form->st.log_row), recorded);
+            EXPECT_FALSE(form->Timer4->isEnabled());
+
+            // Back: the next step goes out on the first line that comes up.
+            socket.settle();
+            socket.refuseConnects = false;
+            form->Timer1->fire();
+            ASSERT_EQ(socket.sent.size(), sent + 1);
+            EXPECT_EQ(uint16_t(uint8_t(socket.sent.last()[8]) << 8 | uint8_t(socket.sent.last()[9])),
+                      meter_link::pollStepAt(page, 280, lostStep + 1)->start);
+            socket.answer(readReply(4, floats(uint8_t(socket.sent.last()[11]) / 2)));
+            EXPECT_EQ(form->ipaddress_check_for_3x->text(), "");
+
+            // That line lost too: recorded once more.
+            const int again = int(form->st.log_row);
+            socket.dropLine();
+            form->Timer1->fire();
+            EXPECT_GT(logTexts(again + 1).count(QStringLiteral("DEVICE DISCONNECTED")), 0);
+            EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+            EXPECT_TRUE(messages.messages.isEmpty());
+        }
     }
 }
 

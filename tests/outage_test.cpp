@@ -246,25 +246,52 @@ INSTANTIATE_TEST_SUITE_P(Pages, OutagesOnPages,
                                     std::to_string(info.param.typeCode);
                          });
 
-// A meter back a moment after the request it was sent got lost: the read
-// goes again on the new line, well within the watchdog's time.
-TEST_F(Outages, AReadLostWithTheLineGoesAgainOnTheNextLine)
+// Outages shorter and longer than the watchdog each leave one record, on the
+// page and in the log, whether the step's request was out or still due when
+// the line dropped: the notice and "DEVICE DISCONNECTED" for each value of
+// that request. Connects refused while the meter is away add nothing, and
+// no time-out is counted for a request that never went out.
+TEST_F(Outages, EveryOutageLeavesOneRecord)
 {
     start({280, 1, PolledPage::Page3x});
     ASSERT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; }));
-    meterUp_ = false;
-    socket.refuseConnects = true;
-    socket.dropLine();
-    const int lostBefore = socket.lostSends;
-    ASSERT_TRUE(advanceUntil(1000, [&] { return socket.lostSends > lostBefore; }));
-    advanceUntil(10, {});
-    meterUp_ = true;
-    socket.refuseConnects = false;
-    const qint64 back = time_.now();
-    const qsizetype sent = socket.wire.size();
-    ASSERT_TRUE(advanceUntil(13000, [&] { return socket.wire.size() > sent; }));
-    EXPECT_LE(time_.now() - back, 300) << "the lost read waited for its watchdog";
-    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "") << "nothing was lost for the operator";
+    const int values = meter_link::pollStepAt(PolledPage::Page3x, 280, 2)->valueCount();
+    for (const qint64 ms : {5000, 8000, 60000}) {
+        for (const bool lost : {false, true}) {
+            SCOPED_TRACE(testing::Message() << ms << " ms, " << (lost ? "request out" : "request due"));
+            ASSERT_TRUE(advanceUntil(20000, [&] { return !form->st.data_recieve && form->st.poll_step == 2; }));
+            if (lost) {
+                silent_ = true;
+                const qsizetype before = socket.wire.size();
+                ASSERT_TRUE(advanceUntil(1000, [&] { return socket.wire.size() > before; }));
+                silent_ = false;
+            }
+            const int row = int(form->st.log_row) + 1;
+            const qsizetype sent = socket.wire.size();
+            meterUp_ = false;
+            socket.refuseConnects = true;
+            socket.dropLine();
+            advanceUntil(ms, {});
+            EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
+            EXPECT_EQ(socket.wire.size(), sent) << "a request went out while the meter was away";
+            EXPECT_EQ(logTexts(row), QStringList(values, QStringLiteral("DEVICE DISCONNECTED")));
+
+            meterUp_ = true;
+            socket.refuseConnects = false;
+            const qint64 back = time_.now();
+            ASSERT_TRUE(advanceUntil(13000, [&] { return socket.wire.size() > sent; }));
+            longestWait_ = std::max(longestWait_, time_.now() - back);
+            clearCells();
+            EXPECT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; }));
+            const QStringList texts = logTexts(row);
+            EXPECT_EQ(texts.count(QStringLiteral("DEVICE DISCONNECTED")), values);
+            EXPECT_EQ(texts.count(QStringLiteral("TIMEOUT ENCOUNTERED")), 0);
+            EXPECT_EQ(form->ipaddress_check_for_3x->text(), "");
+        }
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+    EXPECT_LE(longestWait_, 500) << "polling came back late";
 }
 
 // The watchdog guards the request it was armed for, from its own send: one
