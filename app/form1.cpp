@@ -257,9 +257,13 @@ void Form1::buildSlotPage(QWidget *page)
 {
     Frame3 = new QGroupBox(page);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    Frame3->setGeometry(5, 5, 1250, 420);
+    // A value box shows the longest value a slot can hold whole: a negative
+    // float with its exponent (a 32-bit count is shorter).
+    const int valueWidth = Frame3->fontMetrics().horizontalAdvance(QStringLiteral("-8.888888E-38")) + 20;
+    const int slotWidth = 530 + valueWidth + 15;
+    Frame3->setGeometry(5, 5, 10 + 2 * slotWidth, 420);
     for (int k = 1; k <= 20; ++k) {
-        const int x = k <= 10 ? 10 : 625;
+        const int x = k <= 10 ? 10 : 10 + slotWidth;
         const int y = 15 + ((k - 1) % 10) * 34;
         Check[k] = new QCheckBox(Frame3);
         Check[k]->setObjectName(QStringLiteral("Check%1").arg(k));
@@ -274,7 +278,7 @@ void Form1::buildSlotPage(QWidget *page)
         Combo[k + 21] = comboBox(Frame3, QStringLiteral("Combo%1").arg(k + 21), QStringLiteral("Select  Para Type"),
                                  x + 360, y, 165);
         const int textNo = k <= 2 ? k : k + 1;
-        Text[textNo] = textBox(Frame3, QStringLiteral("Text%1").arg(textNo), x + 530, y, 80, 24);
+        Text[textNo] = textBox(Frame3, QStringLiteral("Text%1").arg(textNo), x + 530, y, valueWidth, 24);
     }
     read = button(Frame3, QStringLiteral("read"), QStringLiteral("READ"), 10, 370, 120);
     write1 = button(Frame3, QStringLiteral("write1"), QStringLiteral("WRITE"), 140, 370, 120);

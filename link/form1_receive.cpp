@@ -102,6 +102,9 @@ void Form1::handleReply(const QByteArray &reply)
     if (st.assg_read_pending) {
         User_assg_add_gen(st.receive_buffer.data(), st.receive_count);
         st.assg_read_pending = false;
+        // The mapping is no slot's value: whatever count a read before it
+        // left, no value box is written from this reply.
+        st.length = 0;
     } else {
         placeReply();
     }

@@ -940,3 +940,63 @@ TEST_F(Slots, ChoosingTheShownTypeAgainRefillsTheSlot)
     emit types(3)->activated(2);
     EXPECT_EQ(parameters(3)->count(), slot_editor::para_type_catalogue(2).size());
 }
+
+// The slot mapping is no value: a READ answered after a read of values was
+// forgotten (by a tab change, or by DISCONNECT) writes no value box.
+TEST_F(Slots, ReadAfterAForgottenReadTouchesNoValueBox)
+{
+    std::array<uint16_t, 18> regs{};
+    for (std::size_t i = 0; i < regs.size(); ++i)
+        regs[i] = uint16_t(0x0906 + 2 * i);   // addresses that read as tiny floats
+    const auto valueBoxes = [&] {
+        QStringList texts;
+        for (int k = 1; k <= 20; ++k)
+            texts << form->slotValueBox(k)->text();
+        return texts;
+    };
+    for (const bool byDisconnect : {false, true}) {
+        SCOPED_TRACE(byDisconnect ? "slot values forgotten by DISCONNECT" : "3x poll forgotten by a tab change");
+        restart();
+        if (byDisconnect) {
+            readMapping(regs);
+            form->Timer1->fire();   // the slot values are asked for
+            ASSERT_EQ(socket.sent.size(), 1);
+            form->cmdConnect_Click();
+        } else {
+            chooseModel(1);
+            form->txtHost->setText("127.0.0.1");
+            form->selectTab(1);
+            form->cmdConnect_Click();
+            form->Timer5->fire();
+            socket.answer(hex("000000000003018303"));
+            form->Timer1->fire();   // a 3x read of 40 registers is out
+            ASSERT_EQ(socket.sent.size(), 2);
+            form->selectTab(3);
+        }
+        const QStringList before = valueBoxes();
+        socket.sent.clear();
+        form->read_Click();
+        ASSERT_EQ(socket.sent.size(), 1);
+        ASSERT_EQ(socket.sent[0], hex("000000000006010327100012"));
+        socket.answer(readReply(regs));
+        EXPECT_EQ(parameters(1)->currentText(), "VR Harmonic-1 - 0x0906");
+        EXPECT_EQ(valueBoxes(), before);
+    }
+}
+
+// A value box shows the longest values a slot can hold whole, from their
+// first character.
+TEST_F(Slots, ValueBoxesShowWholeValues)
+{
+    onSlotPage();
+    form->show();
+    for (const char *value : {"-8.888888E-38", "-3.402823E+38", "-2147483648", "9999999999"}) {
+        for (int k : {1, 10, 11, 20}) {
+            QLineEdit *box = form->slotValueBox(k);
+            box->setText(QString::fromLatin1(value));
+            box->grab();   // laid out and scrolled as the operator sees it
+            EXPECT_EQ(box->cursorPositionAt(QPoint(box->contentsRect().left() + 4, box->height() / 2)), 0)
+                << value << " in slot " << k << " is cut at the front";
+        }
+    }
+}
