@@ -168,9 +168,9 @@ void Form1::update_Click()
     Timer4->setEnabled(true);
     st.search_mode = false;
     password_check->hide();
-    // Emptying the password loads the dialog when it is not loaded; a loaded
-    // dialog keeps the host name and address of its load.
-    form3_->clearPassword();
+    // The password dialog names the module this UPDATE goes to, whichever
+    // module an earlier UPDATE asked for, and its password box is empty.
+    form3_->Form_Load();
 
     sockMain->close();
     st.connection_established = false;

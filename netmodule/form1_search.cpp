@@ -91,6 +91,9 @@ void Form1::ListView2_ItemClick(QTreeWidgetItem *item)
     Timer6->setInterval(10);
     Timer6->setEnabled(true);
     clearNetworkEditor();
+    // The editor takes the chosen module, also after an UPDATE that got no
+    // answer left it switched off: UPDATE can be pressed again.
+    network_parameter_window->setEnabled(true);
     update->setEnabled(true);
     ip_address->setText(item->text(0));
 }

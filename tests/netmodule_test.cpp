@@ -557,35 +557,45 @@ TEST_F(NetModule, OtherPasswordValuesEndTheAttemptWithTheReason)
     }
 }
 
-TEST_F(NetModule, ThePasswordEntryShowsTheModuleOfItsLoad)
+// The password dialog names the module its password goes to at every
+// UPDATE: module A, written; then a new search and module B, whose UPDATE
+// asks for the password again with B's address and name, an empty box,
+// and the password then goes to B.
+TEST_F(NetModule, ThePasswordEntryNamesTheModuleOfEachUpdate)
 {
     chooseModule();
     updateAndReadPassword();
     socket.answer(floatReply("00000000"));
     Form3 *f3 = form->form3();
     ASSERT_TRUE(f3->isVisible());
+    EXPECT_EQ(f3->form3_ip_address->text(), "127.0.0.1");
     EXPECT_EQ(f3->form3_hostname->text(), "ABC");
     QTest::keyClicks(f3->form3_password, "1234");
     f3->form3_password_ok_Click();
     socket.answer(echoOf(6038, 2));   // accepted: the block is written
-    ASSERT_TRUE(form->network_parameter_window->isEnabled());
+    socket.answer(echoOf(6714, 12));
+    ASSERT_TRUE(form->Timer2->isEnabled());
+    form->Timer2->fire();             // the search after the write
 
-    // Another UPDATE while the dialog stays loaded: its boxes keep what
-    // they showed, and its password box is empty.
-    form->hostname->setText("XYZ");
+    socket.arrive(announcement({127, 0, 0, 1}, "MOD1"));
+    socket.arrive(announcement({127, 0, 0, 2}, "MOD2"));
+    ASSERT_EQ(form->ListView2->topLevelItemCount(), 2);
+    form->ListView2_ItemClick(form->ListView2->topLevelItem(1));
+    form->Timer6->fire();
+    socket.answer(blockReply({127, 0, 0, 2, 255, 0, 0, 0, 127, 0, 0, 1}, 502, "XYZ"));
+    ASSERT_TRUE(form->update->isEnabled());
     updateAndReadPassword();
     socket.answer(floatReply("00000000"));
     ASSERT_TRUE(f3->isVisible());
-    EXPECT_EQ(f3->form3_hostname->text(), "ABC");
-    EXPECT_EQ(f3->form3_ip_address->text(), "127.0.0.1");
-    EXPECT_EQ(f3->form3_password->text(), "");
-
-    // Closed, it loads again at the next UPDATE.
-    f3->close();
-    updateAndReadPassword();
-    socket.answer(floatReply("00000000"));
-    ASSERT_TRUE(f3->isVisible());
+    EXPECT_EQ(f3->form3_ip_address->text(), "127.0.0.2");
     EXPECT_EQ(f3->form3_hostname->text(), "XYZ");
+    EXPECT_EQ(f3->form3_password->text(), "");
+    QTest::keyClicks(f3->form3_password, "4321");
+    const qsizetype sent = socket.sent.size();
+    f3->form3_password_ok_Click();
+    ASSERT_EQ(socket.sent.size(), sent + 1);
+    EXPECT_EQ(socket.connects.last().host, QHostAddress(QStringLiteral("127.0.0.2")));
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 TEST_F(NetModule, NoAnswerEndsTheAttemptAndSearchesAgain)
@@ -604,6 +614,21 @@ TEST_F(NetModule, NoAnswerEndsTheAttemptAndSearchesAgain)
     // A late answer to the password read changes nothing.
     socket.answer(floatReply("3f800000"));
     EXPECT_EQ(socket.sent.size(), 1);
+
+    // The search page is still usable: a module chosen from the new search
+    // can be updated again.
+    socket.arrive(announcement({127, 0, 0, 1}, "MOD1"));
+    ASSERT_EQ(form->ListView2->topLevelItemCount(), 1);
+    form->ListView2_ItemClick(form->ListView2->topLevelItem(0));
+    form->Timer6->fire();
+    socket.answer(blockReply({192, 168, 1, 100, 255, 255, 255, 0, 192, 168, 1, 1}, 502, "ABC"));
+    EXPECT_TRUE(form->network_parameter_window->isEnabled());
+    EXPECT_TRUE(form->update->isEnabled());
+    const qsizetype sent = socket.sent.size();
+    form->update->click();
+    form->Timer1->fire();
+    ASSERT_EQ(socket.sent.size(), sent + 1);
+    EXPECT_EQ(socket.sent.last(), hex("000000000006010317960002"));   // the password setting again
 }
 
 TEST_F(NetModule, ExceptionToThePasswordReadIsReported)
