@@ -208,7 +208,7 @@ bool Form1::save_at_shutdown(const std::shared_ptr<Workbook> &book, const QStrin
                              && QDir::cleanPath(QFileInfo(folder).absoluteFilePath())
                                     == QDir::cleanPath(pathInfo.absolutePath());
     // A dated log keeps its name; any other gets a new dated name.
-    const QString name = inLogFolder && pathInfo.fileName().endsWith(QLatin1String(".xlsx"))
+    const QString name = inLogFolder && pathInfo.fileName().endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)
                              ? pathInfo.fileName()
                              : QFileInfo(log_file_name()).fileName();
     QStringList reasons{error};

@@ -84,12 +84,14 @@ QString logSavePath(const QString &location, const QString &folder)
 {
     if (location.isEmpty() || QDir::fromNativeSeparators(location).contains(u'/'))
         return location;
+    // The file is a workbook: a name that doesn't say so ("mylog", "v1.2",
+    // "log.xls") gets ".xlsx"; a trailing dot goes ("mylog." is "mylog.xlsx").
     const QString extension = QStringLiteral(".xlsx");
-    if (!location.contains(u'.'))
-        return folder + location + extension;
+    if (location.endsWith(extension, Qt::CaseInsensitive))
+        return folder + location;
     if (location.endsWith(u'.'))
         return folder + location.chopped(1) + extension;
-    return folder + location;
+    return folder + location + extension;
 }
 
 qint64 minuteBoundariesBetween(const QDateTime &from, const QDateTime &to)

@@ -68,10 +68,11 @@ QString datedLogFileName(const QString &folder, const QDateTime &at);
 
 // The file a workbook is saved to for the text of the location box. A text
 // with no directory separator is a name in folder (which ends in its
-// separator); when it has no extension (nothing after its last dot) it is
-// given ".xlsx", as the dated names have ("mylog" and "mylog." both become
-// "mylog.xlsx"). A text with a separator, a full path or the bare folder, is
-// used as it stands, extension and all; an empty text stays empty.
+// separator); unless it ends in ".xlsx" (in any case) it is given ".xlsx",
+// as the dated names have ("mylog", "mylog." and "mylog.xlsx" all become
+// "mylog.xlsx", "v1.2" becomes "v1.2.xlsx"). A text with a separator, a full
+// path or the bare folder, is used as it stands, extension and all; an
+// empty text stays empty.
 QString logSavePath(const QString &location, const QString &folder);
 
 // The dated name, or, when taken(name) says it is in use, the same name

@@ -99,9 +99,12 @@ TEST(LogTables, TypedLocationsAndTheFilesTheyName)
     const struct { const char *typed; const char *file; } cases[] = {
         {"mylog", "/logs/mylog.xlsx"},               // no folder, no extension
         {"mylog.", "/logs/mylog.xlsx"},              // nothing after the dot
-        {"day.one", "/logs/day.one"},                // an extension of its own
+        {"v1.2", "/logs/v1.2.xlsx"},                 // a dot that is no workbook's
+        {"day.one", "/logs/day.one.xlsx"},
+        {"log.xls", "/logs/log.xls.xlsx"},
         {"mylog.xlsx", "/logs/mylog.xlsx"},
-        {".hidden", "/logs/.hidden"},
+        {"MyLog.XLSX", "/logs/MyLog.XLSX"},
+        {".hidden", "/logs/.hidden.xlsx"},
         {"/data/mylog", "/data/mylog"},              // a full path as it stands
         {"/data/mylog.xls", "/data/mylog.xls"},
         {"/data/v1.2/mylog", "/data/v1.2/mylog"},
@@ -615,8 +618,8 @@ TEST_F(DataLog, ShutdownAfterAHostChangeStillSaves)
 }
 
 // A name typed without a folder is saved in the log folder, with ".xlsx"
-// when it has none, at every point where the workbook is saved; a full
-// path is used as it stands.
+// when it doesn't end in it, at every point where the workbook is saved; a
+// full path is used as it stands.
 TEST_F(DataLog, TypedNamesAreSavedWhereTheyBelong)
 {
     enum SavePoint { TabChange, Shutdown, ThirtyMinutes, NewWorksheet };
@@ -625,7 +628,8 @@ TEST_F(DataLog, TypedNamesAreSavedWhereTheyBelong)
         {"mylog", Shutdown, logPath("mylog.xlsx")},
         {"mylog", ThirtyMinutes, logPath("mylog.xlsx")},
         {"mylog", NewWorksheet, logPath("mylog.xlsx")},
-        {"day.one", Shutdown, logPath("day.one")},
+        {"day.one", Shutdown, logPath("day.one.xlsx")},
+        {"v1.2", TabChange, logPath("v1.2.xlsx")},
         {logPath("kept.xls"), TabChange, logPath("kept.xls")},
     };
     for (const auto &c : cases) {
