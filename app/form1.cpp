@@ -258,9 +258,10 @@ void Form1::buildSlotPage(QWidget *page)
     Frame3 = new QGroupBox(page);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     // A value box shows the longest value a slot can hold whole: a negative
-    // float with its exponent (a 32-bit count is shorter).
+    // float with its exponent (a 32-bit count is shorter). Two columns of
+    // slots fit the page of a 1280-pixel screen.
     const int valueWidth = Frame3->fontMetrics().horizontalAdvance(QStringLiteral("-8.888888E-38")) + 20;
-    const int slotWidth = 530 + valueWidth + 15;
+    const int slotWidth = 495 + valueWidth + 10;
     Frame3->setGeometry(5, 5, 10 + 2 * slotWidth, 420);
     for (int k = 1; k <= 20; ++k) {
         const int x = k <= 10 ? 10 : 10 + slotWidth;
@@ -273,12 +274,12 @@ void Form1::buildSlotPage(QWidget *page)
                                x + 22, y, 80, 24);
         Label[labelNo]->setObjectName(QStringLiteral("Label%1").arg(labelNo));
         Combo[k + 1] = comboBox(Frame3, QStringLiteral("Combo%1").arg(k + 1), QStringLiteral("Select Parameter"),
-                                x + 105, y, 250);
+                                x + 105, y, 230);
         Combo[k + 1]->setEnabled(false);
         Combo[k + 21] = comboBox(Frame3, QStringLiteral("Combo%1").arg(k + 21), QStringLiteral("Select  Para Type"),
-                                 x + 360, y, 165);
+                                 x + 340, y, 150);
         const int textNo = k <= 2 ? k : k + 1;
-        Text[textNo] = textBox(Frame3, QStringLiteral("Text%1").arg(textNo), x + 530, y, valueWidth, 24);
+        Text[textNo] = textBox(Frame3, QStringLiteral("Text%1").arg(textNo), x + 495, y, valueWidth, 24);
     }
     read = button(Frame3, QStringLiteral("read"), QStringLiteral("READ"), 10, 370, 120);
     write1 = button(Frame3, QStringLiteral("write1"), QStringLiteral("WRITE"), 140, 370, 120);

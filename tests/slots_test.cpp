@@ -985,11 +985,17 @@ TEST_F(Slots, ReadAfterAForgottenReadTouchesNoValueBox)
 }
 
 // A value box shows the longest values a slot can hold whole, from their
-// first character.
+// first character, and every box lies inside the page on the screen the
+// window takes (1280 by 800 here).
 TEST_F(Slots, ValueBoxesShowWholeValues)
 {
     onSlotPage();
     form->show();
+    for (int k = 1; k <= 20; ++k) {
+        const QLineEdit *box = form->slotValueBox(k);
+        const QRect onPage(box->mapTo(form->SSTab1, QPoint(0, 0)), box->size());
+        EXPECT_TRUE(form->SSTab1->rect().contains(onPage)) << "slot " << k << "'s box lies outside the page";
+    }
     for (const char *value : {"-8.888888E-38", "-3.402823E+38", "-2147483648", "9999999999"}) {
         for (int k : {1, 10, 11, 20}) {
             QLineEdit *box = form->slotValueBox(k);
