@@ -608,6 +608,124 @@ TEST_F(TestMeterTest, StackedModeSendsTheLastAnswersAgainBeforeEachAnswer)
     EXPECT_EQ(oneRead(c, 1000), floatReply(5, 0));
 }
 
+// --- cut answers and foreign frames -------------------------------------------
+
+namespace {
+
+// Everything the meter sends until the line ends or timeoutMs passes, and
+// how it ended: the last recv's result (0 = end-of-file, -1 = error, with
+// its errno in error; 1 = still open).
+struct LineOutcome {
+    Bytes bytes;
+    ssize_t last = 1;
+    int error = 0;
+};
+
+LineOutcome readToEnd(const RawClient &c, int timeoutMs)
+{
+    LineOutcome out;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        pollfd p{c.fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+            return out;
+        std::uint8_t buf[1024];
+        const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+        if (n <= 0) {
+            out.last = n;
+            out.error = n < 0 ? errno : 0;
+            return out;
+        }
+        out.bytes.insert(out.bytes.end(), buf, buf + n);
+    }
+}
+
+} // namespace
+
+TEST_F(TestMeterTest, ACutAnswerSendsItsFirstBytesThenEndsTheLine)
+{
+    const Bytes request = withTransaction(readRequest(4, 3700, 40), 0x0102);
+    Bytes whole;
+    {
+        RawClient c(port);
+        c.send(request);
+        whole = c.reply(1000);
+    }
+    const int size = static_cast<int>(whole.size());
+    ASSERT_EQ(size, 9 + 80);
+
+    int connections = 1;
+    for (const LineEnd end : {LineEnd::Reset, LineEnd::Close}) {
+        for (const int bytes : {1, 7, 8, 40, size - 1, size, size + 5}) {
+            const bool reset = end == LineEnd::Reset;
+            SCOPED_TRACE(testing::Message() << (reset ? "reset" : "close") << " after " << bytes);
+            const Bytes sent(whole.begin(), whole.begin() + std::min(bytes, size));
+            {
+                RawClient c(port);
+                ASSERT_TRUE(meter.waitForConnections(++connections, 1000));
+                meter.cutNextAnswer(bytes, end);
+                c.send(request);
+                const LineOutcome got = readToEnd(c, 2000);
+                EXPECT_EQ(got.bytes, sent);
+                if (reset) {
+                    EXPECT_EQ(got.last, -1);
+                    EXPECT_EQ(got.error, ECONNRESET);
+                } else {
+                    EXPECT_EQ(got.last, 0);
+                }
+                EXPECT_EQ(meter.replies().back(), sent);
+            }
+            // One shot: the next line is served whole.
+            RawClient next(port);
+            ASSERT_TRUE(meter.waitForConnections(++connections, 1000));
+            next.send(request);
+            EXPECT_EQ(next.reply(1000), whole);
+        }
+    }
+}
+
+TEST_F(TestMeterTest, AForeignFrameGoesOutInFrontOfEachAnswer)
+{
+    RawClient c(port);
+    meter.setForeignFrameBefore(true);
+    meter.setException(4, 100, 2, 2);
+    // The foreign frame carries the answer's transaction, length, unit and
+    // function, protocol identifier 1 and nothing but 0xEE after them.
+    const Bytes answer = floatReply(0x1234, 3700);
+    const Bytes foreign = {0x12, 0x34, 0, 1, 0, 7, 1, 4, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+    const Bytes refused = withTransaction(exceptionReply(4, 2), 0x1235);
+    const Bytes foreignRefused = {0x12, 0x35, 0, 1, 0, 3, 1, 0x84, 0xEE};
+    // With stacking the earlier answer goes between the foreign frame and
+    // the awaited one.
+    const Bytes third = floatReply(0x1236, 0);
+    const Bytes foreignThird = {0x12, 0x36, 0, 1, 0, 7, 1, 4, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+    struct Case {
+        Bytes request;
+        int stacked;
+        std::vector<Bytes> frames; // in wire order
+    } cases[] = {
+        {withTransaction(readRequest(4, 3700, 2), 0x1234), 0, {foreign, answer}},
+        {withTransaction(readRequest(4, 100, 2), 0x1235), 0, {foreignRefused, refused}},
+        {withTransaction(readRequest(4, 0, 2), 0x1236), 1, {foreignThird, refused, third}},
+    };
+    std::vector<Bytes> onTheWire;
+    for (const Case &k : cases) {
+        meter.setStackedLateReplies(k.stacked);
+        c.send(k.request);
+        Bytes expected;
+        for (const Bytes &f : k.frames)
+            expected.insert(expected.end(), f.begin(), f.end());
+        EXPECT_EQ(oneRead(c, 1000), expected) << transactionOf(k.request);
+        onTheWire.insert(onTheWire.end(), k.frames.begin(), k.frames.end());
+    }
+    EXPECT_EQ(meter.replies(), onTheWire);
+
+    meter.clearMisbehaviour();
+    c.send(withTransaction(readRequest(4, 3700, 2), 0x1237));
+    EXPECT_EQ(oneRead(c, 1000), floatReply(0x1237, 3700));
+}
+
 // --- outage -------------------------------------------------------------------
 
 TEST_F(TestMeterTest, AnOutageDropsTheLineAndRefusesConnectsUntilTheSamePortListensAgain)

@@ -3,7 +3,7 @@
 //   test_meter [--port N] [--type 260|280] [--udp-port N]
 //              [--announce IP,MAC,NAME ...] [--delay MS]
 //              [--stall MS [--stall-every S]] [--outage MS --outage-every S]
-//              [--stacked N] [--changing] [--quiet]
+//              [--stacked N] [--foreign] [--changing] [--quiet]
 //
 //   --port N       Modbus/TCP port on 127.0.0.1 (default 1502; 0 = a free port)
 //   --type CODE    meter type code whose registers are filled (default 280)
@@ -24,6 +24,10 @@
 //   --stacked N    every answer goes out in one write behind copies of the N
 //                  answers sent last on this line, with their old transaction
 //                  identifiers (0..64, default 0)
+//   --foreign      every answer goes out in one write behind a foreign frame:
+//                  protocol identifier 1, the answer's transaction identifier,
+//                  length, unit and function, every later byte 0xEE (before
+//                  any --stacked copies)
 //   --changing     values change at every read: each value read again shows
 //                  its stored value moved by the reads before (integers + 1
 //                  a read, floats + 0.1 a read, back to the stored value
@@ -127,7 +131,7 @@ int usage(const char *argv0)
     std::fprintf(stderr,
                  "usage: %s [--port N] [--type 260|280] [--udp-port N] [--announce IP,MAC,NAME ...]\n"
                  "       [--delay MS] [--stall MS [--stall-every S]] [--outage MS --outage-every S]\n"
-                 "       [--stacked N] [--changing] [--quiet]\n",
+                 "       [--stacked N] [--foreign] [--changing] [--quiet]\n",
                  argv0);
     return 2;
 }
@@ -147,6 +151,7 @@ int main(int argc, char **argv)
     int outageEveryS = 0;
     int stacked = 0;
     bool changing = false;
+    bool foreign = false;
     std::vector<std::vector<std::uint8_t>> announcements;
 
     for (int i = 1; i < argc; ++i) {
@@ -186,6 +191,8 @@ int main(int argc, char **argv)
         } else if (arg == "--stacked" && hasValue) {
             if (!parseInt(argv[++i], 0, testmeter::kMaxStackedReplies, stacked))
                 return usage(argv[0]);
+        } else if (arg == "--foreign") {
+            foreign = true;
         } else if (arg == "--changing") {
             changing = true;
         } else if (arg == "--quiet") {
@@ -224,6 +231,9 @@ int main(int argc, char **argv)
     meter.setStackedLateReplies(stacked);
     if (stacked > 0)
         std::printf("each answer goes out behind the %d answer(s) sent before it\n", stacked);
+    meter.setForeignFrameBefore(foreign);
+    if (foreign)
+        std::printf("each answer goes out behind a foreign frame (protocol identifier 1)\n");
     meter.setChangingValues(changing);
     if (changing)
         std::printf("values change at every read\n");

@@ -150,6 +150,20 @@ int listenOn(int port)
     return fd;
 }
 
+// A frame no client may take as an answer: the answer's header and function
+// with protocol identifier 1, every later byte 0xEE (the same length).
+std::vector<std::uint8_t> foreignFrameFor(const std::vector<std::uint8_t> &answer)
+{
+    std::vector<std::uint8_t> frame = answer;
+    if (frame.size() >= 4) {
+        frame[2] = 0;
+        frame[3] = 1;
+    }
+    for (std::size_t i = 8; i < frame.size(); ++i)
+        frame[i] = 0xEE;
+    return frame;
+}
+
 // Milliseconds until t, rounded up, 0 when it has passed.
 int msUntil(std::chrono::steady_clock::time_point t)
 {
@@ -515,9 +529,25 @@ void TestMeter::setStackedLateReplies(int n)
     stackedReplies_ = std::clamp(n, 0, kMaxStackedReplies);
 }
 
+void TestMeter::cutNextAnswer(int bytes, LineEnd end)
+{
+    std::lock_guard lock(m_);
+    cutArmed_ = true;
+    cutBytes_ = std::max(0, bytes);
+    cutEnd_ = end;
+}
+
+void TestMeter::setForeignFrameBefore(bool on)
+{
+    std::lock_guard lock(m_);
+    foreignFrame_ = on;
+}
+
 void TestMeter::clearMisbehaviour()
 {
     std::lock_guard lock(m_);
+    cutArmed_ = false;
+    foreignFrame_ = false;
     exceptions_.clear();
     silences_.clear();
     drops_.clear();
@@ -933,21 +963,22 @@ void TestMeter::sendDue()
         if (now < stallEnd_)
             return;
         // The stall is over: everything held goes out in one write.
-        std::vector<std::uint8_t> burst;
-        for (const PendingReply &p : pending_)
-            burst.insert(burst.end(), p.bytes.begin(), p.bytes.end());
+        std::vector<std::vector<std::uint8_t>> held;
+        for (PendingReply &p : pending_)
+            held.push_back(std::move(p.bytes));
+        pending_.clear();
+        Write burst;
         {
             std::lock_guard lock(m_);
             stallActive_ = false;
-            for (const PendingReply &p : pending_) {
-                replies_.push_back(p.bytes);
-                rememberAnswer(p.bytes);
-            }
-            bursts_.push_back(pending_.size());
+            if (!held.empty())
+                burst = takeWrite(held);
+            for (const auto &answer : held)
+                rememberAnswer(answer);
+            bursts_.push_back(held.size());
             cv_.notify_all();
         }
-        pending_.clear();
-        if (!burst.empty() && !sendAll(clientFd_, burst.data(), burst.size()) && !stopping_)
+        if (!held.empty() && !sendWrite(burst, 0) && !stopping_)
             closeClient();
         return;
     }
@@ -969,27 +1000,76 @@ void TestMeter::rememberAnswer(const std::vector<std::uint8_t> &answer)
 bool TestMeter::sendReply(const PendingReply &reply)
 {
     // With stacking on, the last answers sent go out again first, glued to
-    // this one in the same write.
-    std::vector<std::uint8_t> bytes;
+    // this one in the same write; a foreign frame goes before them all.
+    Write write;
     {
         std::lock_guard lock(m_);
+        std::vector<std::vector<std::uint8_t>> frames;
+        if (foreignFrame_)
+            frames.push_back(foreignFrameFor(reply.bytes));
         const auto late = std::min(static_cast<std::size_t>(stackedReplies_), recentAnswers_.size());
-        for (auto it = recentAnswers_.end() - static_cast<long>(late); it != recentAnswers_.end(); ++it) {
-            bytes.insert(bytes.end(), it->begin(), it->end());
-            replies_.push_back(*it);
-        }
-        replies_.push_back(reply.bytes);
+        frames.insert(frames.end(), recentAnswers_.end() - static_cast<long>(late), recentAnswers_.end());
+        frames.push_back(reply.bytes);
+        write = takeWrite(frames);
     }
-    bytes.insert(bytes.end(), reply.bytes.begin(), reply.bytes.end());
     rememberAnswer(reply.bytes);
+    return sendWrite(write, reply.split);
+}
 
+TestMeter::Write TestMeter::takeWrite(const std::vector<std::vector<std::uint8_t>> &frames)
+{
+    // Called with m_ held, so replies() shows the write as soon as it can
+    // arrive. A cut armed is used up by this write whatever it holds.
+    Write write;
+    for (const auto &f : frames)
+        write.bytes.insert(write.bytes.end(), f.begin(), f.end());
+    if (cutArmed_) {
+        cutArmed_ = false;
+        write.cut = true;
+        write.end = cutEnd_;
+        write.bytes.resize(std::min(write.bytes.size(), static_cast<std::size_t>(cutBytes_)));
+        replies_.push_back(write.bytes);
+    } else {
+        replies_.insert(replies_.end(), frames.begin(), frames.end());
+    }
+    return write;
+}
+
+bool TestMeter::sendWrite(const Write &write, int split)
+{
+    const auto &bytes = write.bytes;
     const std::size_t size = bytes.size();
-    if (reply.split > 0 && static_cast<std::size_t>(reply.split) < size) {
-        const auto split = static_cast<std::size_t>(reply.split);
-        return sendAll(clientFd_, bytes.data(), split) && sleepInterruptible(50)
-               && sendAll(clientFd_, bytes.data() + split, size - split);
+    if (write.cut) {
+        // What is left of a cut write goes out in one piece, then the line
+        // ends; a failed send leaves nothing more to do than that.
+        if (size > 0)
+            sendAll(clientFd_, bytes.data(), size);
+        endLine(write.end);
+        return true;
+    }
+    if (split > 0 && static_cast<std::size_t>(split) < size) {
+        const auto first = static_cast<std::size_t>(split);
+        return sendAll(clientFd_, bytes.data(), first) && sleepInterruptible(50)
+               && sendAll(clientFd_, bytes.data() + first, size - first);
     }
     return sendAll(clientFd_, bytes.data(), size);
+}
+
+void TestMeter::endLine(LineEnd end)
+{
+    if (clientFd_ < 0)
+        return;
+    if (end == LineEnd::Reset) {
+        // Lingering on for no time turns close() into an abort: the client
+        // gets a reset after the bytes already sent, not an end-of-file.
+        const linger abort{1, 0};
+        ::setsockopt(clientFd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    } else {
+        // The end-of-file goes out now, behind the bytes sent. A bare close
+        // would reset the line instead while a request is still unread.
+        ::shutdown(clientFd_, SHUT_WR);
+    }
+    closeClient();
 }
 
 bool TestMeter::sleepInterruptible(int ms)

@@ -8,8 +8,11 @@
 // a header whose length field is not 2..254 closes the line), and misbehaves on request: exception replies,
 // silence, dropped connections, delayed or split replies, a stall that
 // ends in a burst of every held answer, outages (the port refuses every
-// connect for a while, then listens again) and stacked late replies (each
-// answer glued behind copies of earlier ones). It keeps reading requests while
+// connect for a while, then listens again), stacked late replies (each
+// answer glued behind copies of earlier ones), a cut answer that ends the
+// line (the first bytes of an answer, then a reset or an orderly close) and
+// a foreign frame (protocol identifier 1, the answer's header and 0xEE data)
+// glued in front of each answer. It keeps reading requests while
 // answers wait, so a waiting answer never holds up the next request. Every
 // request it receives is recorded byte for byte (MBAP header included).
 //
@@ -59,6 +62,11 @@ typedef struct _modbus_mapping_t modbus_mapping_t;
 namespace testmeter {
 
 enum class Space { Input, Holding };
+// How a cut answer ends its line (TestMeter::cutNextAnswer).
+enum class LineEnd {
+    Reset, // aborted: the client sees a connection reset
+    Close, // closed in order: the client reads end-of-file
+};
 
 inline constexpr int kSlotCount = 20, kSlotMapStart = 10000, kSlotValueStart = 5200;
 inline constexpr int kAnyFunction = 0;   // rule matches every function code
@@ -154,9 +162,33 @@ public:
     // split cuts the whole stacked write; a stall's burst goes out as it is
     // (it glues answers already), and its answers then count as sent.
     void setStackedLateReplies(int n);
-    // Rules, silence, drops, delay, split, stacking and a stall not yet
-    // begun; not registers, not an outage. A stall under way still ends in
-    // its burst.
+    // One shot: the next answer that goes out (normal or exception) is cut
+    // after its first `bytes` bytes, which go out in one write, and then the
+    // line ends: Reset aborts it (SO_LINGER on with 0 s, then close, so the
+    // client sees a connection reset), Close closes it in order (the client
+    // reads end-of-file, even with requests still unread). With bytes at or
+    // past the answer's size the whole answer goes out and then the line ends
+    // the same way; 0 sends nothing of it. The cut takes the whole write as
+    // it would have gone out: a foreign frame and stacked copies included,
+    // any split ignored; armed during a stall, it cuts the stall's burst. It
+    // stays armed until a write goes out, also across lines. replies()
+    // records the bytes that left as one entry. The next connection is
+    // served as usual, with nothing of the cut line held or stacked.
+    void cutNextAnswer(int bytes, LineEnd end);
+    // Every answer goes out in one write behind a foreign frame: a complete
+    // Modbus/TCP frame with protocol identifier 1 (so no client may take it
+    // as an answer), the answer's own transaction identifier, unit and
+    // function, the answer's length field, and every byte after the
+    // function code 0xEE, so that a client that took it would show wrong
+    // values. Off by default. With stacking on the write holds the foreign
+    // frame, then the stacked copies, then the answer; a split cuts the
+    // whole write; a stall's burst goes out as it is. replies() records the
+    // foreign frame and then the answer, as two entries. The foreign frame
+    // is not an answer: stacking never sends it again.
+    void setForeignFrameBefore(bool on);
+    // Rules, silence, drops, delay, split, stacking, the foreign frame, a
+    // cut not yet made and a stall not yet begun; not registers, not an
+    // outage. A stall under way still ends in its burst.
     void clearMisbehaviour();
 
     // --- outage (thread-safe, callable while running) -----------------------
@@ -180,7 +212,8 @@ public:
     void clearFrames(); // also clears replies() and bursts()
     std::vector<std::vector<std::uint8_t>> takeFrames(); // frames() and clear them, atomically
     // Bytes sent back, one frame per entry in the order they went on the
-    // wire: a stacked write adds its late copies, then the awaited answer.
+    // wire: a stacked write adds its late copies, then the awaited answer; a
+    // foreign frame comes first; a cut write is one entry of what left.
     std::vector<std::vector<std::uint8_t>> replies() const;
     int connectionsAccepted() const;
     bool waitForConnections(int n, int timeoutMs) const;
@@ -211,6 +244,15 @@ private:
     std::vector<std::uint8_t> buildReply(const std::vector<std::uint8_t> &frame, int exceptionCode);
     void sendDue();
     bool sendReply(const PendingReply &reply);
+    // One write of frames glued together: its bytes, and whether a cut took it.
+    struct Write {
+        std::vector<std::uint8_t> bytes;
+        bool cut = false;
+        LineEnd end = LineEnd::Close;
+    };
+    Write takeWrite(const std::vector<std::vector<std::uint8_t>> &frames); // m_ held; records it
+    bool sendWrite(const Write &write, int split);
+    void endLine(LineEnd end);
     int msUntilNextSend() const; // -1: nothing waits
     void askForOutage(bool on, int endsAfterMs); // -1: no end; waits for the server
     void applyOutage();
@@ -273,6 +315,12 @@ private:
     // newest last (server thread only).
     int stackedReplies_ = 0;
     std::deque<std::vector<std::uint8_t>> recentAnswers_;
+
+    // A cut armed for the next write, and the foreign frame (under m_).
+    bool cutArmed_ = false;
+    int cutBytes_ = 0;
+    LineEnd cutEnd_ = LineEnd::Close;
+    bool foreignFrame_ = false;
 };
 
 } // namespace testmeter
