@@ -588,6 +588,151 @@ TEST_F(MeterOutages, ThreeXPageOf280) { walkOutages(280, 1, &Form1::ListView1, P
 TEST_F(MeterOutages, ThreeXPageOf260) { walkOutages(260, 1, &Form1::ListView1, PolledPage::Page3x); }
 TEST_F(MeterOutages, TariffPageOf280) { walkOutages(280, 7, &Form1::ListView6, PolledPage::Tariff); }
 
+// ---- Answers cut by a lost line, and frames of another protocol ---------------------
+
+// The meter sends the first bytes of an answer and then resets or closes
+// the line. What arrived of it is never part of a reply read on the next
+// line: no cell and no log row ever holds a value of the cut answer or of
+// another register, the cut request is recorded once ("DEVICE
+// DISCONNECTED" for each of its values, no time-out), and the next request
+// goes out on a new line and is answered whole.
+class CutAnswers : public LateAnswers
+{
+protected:
+    struct Page
+    {
+        int tab;
+        QTreeWidget *Form1::*list;
+        PolledPage page;
+        std::vector<int> cuts;   // bytes of the answer that go out
+    };
+
+    void startOn(const Page &p)
+    {
+        timeScale = 0.1;
+        typeCode_ = 280;
+        startTool(280);
+        ASSERT_TRUE(form);
+        list_ = form.get()->*p.list;
+        watchPage(list_, p.page);
+        connectOn(p.tab);
+        ASSERT_TRUE(runUntil([&] { return unfilled(list_).empty(); }, 10000)) << "the page never filled";
+    }
+
+    // The value-column texts of the log from the given row on.
+    QStringList logTextsFrom(int row) const
+    {
+        QStringList texts;
+        for (; form->st.xl_sheet && row <= int(form->st.log_row); ++row) {
+            const auto b = inspectCell(*form->st.xl_sheet, QStringLiteral("B%1").arg(row));
+            if (b && b->kind == SheetCell::Kind::Text)
+                texts << b->text;
+        }
+        return texts;
+    }
+
+    // The next answer cut after `bytes`, the line ended; back when the
+    // meter has answered a request on a new line.
+    void cut(int bytes, testmeter::LineEnd end)
+    {
+        SCOPED_TRACE(testing::Message() << "cut after " << bytes << " bytes, then "
+                                        << (end == testmeter::LineEnd::Reset ? "reset" : "closed"));
+        keepLogSheet();
+        const int row = int(form->st.log_row) + 1;
+        const std::size_t replies = meter.replies().size();
+        const int lines = meter.connectionsAccepted();
+        meter.cutNextAnswer(bytes, end);
+        ASSERT_TRUE(runUntil([&] { return meter.connectionsAccepted() > lines && meter.replies().size() > replies + 1; },
+                             5000)) << "no answer on a new line";
+        run(5);
+        const std::vector<uint8_t> cutWrite = meter.replies()[replies];
+        ASSERT_LE(cutWrite.size(), std::size_t(bytes));
+        const QStringList texts = logTextsFrom(row);
+        EXPECT_EQ(texts.count(QStringLiteral("TIMEOUT ENCOUNTERED")), 0);
+        const int recorded = int(texts.count(QStringLiteral("DEVICE DISCONNECTED")));
+        // A shorter answer went out whole: the line lost after it costs the
+        // request due next, recorded as its failed send.
+        const bool whole = cutWrite.size() >= 6 && cutWrite.size() == 6u + (cutWrite[4] << 8 | cutWrite[5]);
+        if (bytes < 2 || whole) {
+            EXPECT_GT(recorded, 0);
+            return;
+        }
+        // One record, of the request whose answer was cut.
+        const auto frames = meter.frames();
+        const auto asked = std::find_if(frames.rbegin(), frames.rend(), [&](const std::vector<uint8_t> &f) {
+            return f.size() >= 12 && f[0] == cutWrite[0] && f[1] == cutWrite[1];
+        });
+        ASSERT_NE(asked, frames.rend());
+        EXPECT_EQ(recorded, ((*asked)[10] << 8 | (*asked)[11]) / 2);
+        ++cutsRecorded_;
+    }
+
+    QTreeWidget *list_ = nullptr;
+    int cutsRecorded_ = 0;
+};
+
+class CutAnswersOnPages : public CutAnswers, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(CutAnswersOnPages, ACutAnswerNeverReachesThePageOrTheLog)
+{
+    // Each page's answers, cut inside their header, at its end, inside the
+    // first value and farther on; the 3x page's 89-byte answer at every byte.
+    std::vector<int> everyByte;
+    for (int n = 1; n <= 88; ++n)
+        everyByte.push_back(n);
+    const std::map<int, Page> pages = {
+        {1, {1, &Form1::ListView1, PolledPage::Page3x, everyByte}},
+        {4, {4, &Form1::ListView3, PolledPage::Harmonics, {1, 7, 8, 9, 12, 40, 68}}},
+        {5, {5, &Form1::ListView4, PolledPage::Energy, {1, 7, 8, 9, 12, 40}}},
+        {6, {6, &Form1::ListView5, PolledPage::MaxMinOld, {1, 7, 8, 9, 12, 40, 68}}},
+        {7, {7, &Form1::ListView6, PolledPage::Tariff, {1, 7, 8, 9, 12, 40}}},
+    };
+    const Page &p = pages.at(GetParam());
+    startOn(p);
+    if (HasFailure())
+        return;
+    for (std::size_t i = 0; i < p.cuts.size() && !HasFailure(); ++i) {
+        for (const auto end : {testmeter::LineEnd::Reset, testmeter::LineEnd::Close}) {
+            if (p.page == PolledPage::Page3x && (end == testmeter::LineEnd::Reset) != (i % 2 == 0))
+                continue;   // every byte of the 3x answer, by each end in turn
+            cut(p.cuts[i], end);
+        }
+    }
+    EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+    EXPECT_TRUE(messages.messages.isEmpty());
+    expectPollingGoesOn(list_);
+    EXPECT_GT(checkLogRows(), 100);
+    expectNothingMisplaced();
+    RecordProperty("cuts recorded", cutsRecorded_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, CutAnswersOnPages, ::testing::Values(1, 4, 5, 6, 7),
+                         [](const ::testing::TestParamInfo<int> &info) { return "Tab" + std::to_string(info.param); });
+
+// A whole frame of another protocol glued in front of every answer, in the
+// same write: each answer is taken all the same, at once, and nothing of the
+// foreign frame is shown or logged.
+TEST_F(CutAnswers, AForeignFrameInFrontOfEachAnswerCostsNothing)
+{
+    startOn({1, &Form1::ListView1, PolledPage::Page3x, {}});
+    ASSERT_TRUE(form);
+    keepLogSheet();
+    const int row = int(form->st.log_row) + 1;
+    meter.setForeignFrameBefore(true);
+    emptyCells(list_);
+    const std::size_t before = meter.frameCount();
+    ASSERT_TRUE(runUntil([&] { return meter.frameCount() > before + 30; }, 5000));
+    EXPECT_TRUE(unfilled(list_).empty()) << unfilled(list_).size() << " cells not filled";
+    const QStringList texts = logTextsFrom(row);
+    EXPECT_EQ(texts.count(QStringLiteral("TIMEOUT ENCOUNTERED")), 0);
+    EXPECT_EQ(texts.count(QStringLiteral("DEVICE DISCONNECTED")), 0);
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "");
+    EXPECT_GT(checkLogRows(), 300);
+    expectNothingMisplaced();
+}
+
 // ---- Settings tab ------------------------------------------------------------------
 
 class LateAnswersOnSettings : public LateAnswers
