@@ -464,9 +464,11 @@ private:
     // record, or no record was made in this polling period.
     bool lineLossUnrecorded() const;
     void reconnectIfNeeded();
-    // The same before a poll; false while the connect is still under way,
-    // when the poll waits for the next tick.
-    bool lineUpOrReconnect();
+    // Before the polling timer's request: true when it may go out. A line
+    // found gone is recorded (with a request out) or its request due is to
+    // fail on it (lostLine); a line still being connected and a request
+    // out leave nothing to send.
+    bool pollLineReady(bool fixedRead, bool &lostLine);
     // The polling timer's tick inside the gate: a line lost, or the page's
     // request of the current step.
     void pollTick(meter_link::PolledPage page, int watchdogMs);

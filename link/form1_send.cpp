@@ -137,13 +137,27 @@ void Form1::record_lost_request(bool fixedRead, bool pagePoll)
     st.connection_established = true;
 }
 
-bool Form1::lineUpOrReconnect()
+bool Form1::pollLineReady(bool fixedRead, bool &lostLine)
 {
-    reconnectIfNeeded();
-    // A request waits for its line: none goes on a connect still under
-    // way, which a meter that is away would refuse, costing that request
-    // and its rows at every try while it is away.
-    return sockMain->state() != SocketControl::State::Connecting;
+    // A line found gone, that had come up (or is the first of a polling
+    // period), is recorded once, as the failed send of the request it
+    // cost: the request out, or the one due, whose send then fails on the
+    // closed line. That step is not asked again; the next tick sends the
+    // next one on a new line. Connects refused after it only connect again.
+    lostLine = lineLossUnrecorded();
+    if (lostLine && st.data_recieve) {
+        record_lost_request(fixedRead, !fixedRead);
+        return false;
+    }
+    if (!lostLine) {
+        reconnectIfNeeded();
+        // A request waits for its line: none goes on a connect still under
+        // way, which a meter that is away would refuse, costing that
+        // request and its rows at every try while it is away.
+        if (sockMain->state() == SocketControl::State::Connecting)
+            return false;
+    }
+    return !st.data_recieve;
 }
 
 bool Form1::lineGone() const
@@ -203,17 +217,10 @@ void Form1::Timer1_Timer()
         return;
     }
 
-    // No page polled: the fixed read, whatever the gate. A line found gone
-    // costs the read out, or the read due fails on it (see pollTick).
+    // No page polled: the fixed read, whatever the gate.
     Timer1->setInterval(timing.tickMs);
-    const bool lost = lineLossUnrecorded();
-    if (lost && st.data_recieve) {
-        record_lost_request(true, false);
-        return;
-    }
-    if (!lost && !lineUpOrReconnect())
-        return;
-    if (st.data_recieve)
+    bool lost = false;
+    if (!pollLineReady(true, lost))
         return;
     st.data_recieve = true;
     st.use_holding_query = false;
@@ -226,20 +233,10 @@ void Form1::Timer1_Timer()
 void Form1::pollTick(meter_link::PolledPage page, int watchdogMs)
 {
     using meter_link::PolledPage;
-    // A line found gone, that had come up (or is the first of a polling
-    // period), is recorded once, as the failed send of the request it
-    // cost: the request out, or the one due, whose send then fails on the
-    // closed line. That step is not asked again; the next tick sends the
-    // next one on a new line. Connects refused after it only connect again.
-    const bool lost = lineLossUnrecorded();
-    if (lost && st.data_recieve) {
-        record_lost_request(false, true);
+    bool lost = false;
+    if (!pollLineReady(false, lost))
         return;
-    }
-    if (!lost && !lineUpOrReconnect())
-        return;
-    if (st.data_recieve)
-        return;
+    // The failed send of a poll on a line found gone is its record.
     sendOnLostLine_ = lost;
     if (page == PolledPage::UserAssignable && !st.read_process_done) {
         // The mapping's read is awaited like any poll, so that the next

@@ -194,12 +194,20 @@ protected:
         ASSERT_EQ(socket.datagrams.size(), 1);
         socket.arrive(announcement({127, 0, 0, 1}, "MOD1"));
         ASSERT_EQ(form->ListView2->topLevelItemCount(), 1);
-        form->ListView2_ItemClick(form->ListView2->topLevelItem(0));
-        form->Timer6->fire();
-        ASSERT_FALSE(socket.sent.isEmpty());
-        socket.answer(blockReply({192, 168, 1, 100, 255, 255, 255, 0, 192, 168, 1, 1}, 502, "ABC"));
+        pickModule(0);
         messages.messages.clear();
         socket.sent.clear();
+    }
+
+    // The module of the given row of the device list chosen and its block
+    // read back.
+    void pickModule(int row, const QByteArray &block = blockReply({192, 168, 1, 100, 255, 255, 255, 0, 192, 168, 1, 1},
+                                                                   502, "ABC"))
+    {
+        form->ListView2_ItemClick(form->ListView2->topLevelItem(row));
+        form->Timer6->fire();
+        ASSERT_FALSE(socket.sent.isEmpty());
+        socket.answer(block);
     }
 
     // UPDATE and the polling timer's tick that reads the password setting.
@@ -580,9 +588,7 @@ TEST_F(NetModule, ThePasswordEntryNamesTheModuleOfEachUpdate)
     socket.arrive(announcement({127, 0, 0, 1}, "MOD1"));
     socket.arrive(announcement({127, 0, 0, 2}, "MOD2"));
     ASSERT_EQ(form->ListView2->topLevelItemCount(), 2);
-    form->ListView2_ItemClick(form->ListView2->topLevelItem(1));
-    form->Timer6->fire();
-    socket.answer(blockReply({127, 0, 0, 2, 255, 0, 0, 0, 127, 0, 0, 1}, 502, "XYZ"));
+    pickModule(1, blockReply({127, 0, 0, 2, 255, 0, 0, 0, 127, 0, 0, 1}, 502, "XYZ"));
     ASSERT_TRUE(form->update->isEnabled());
     updateAndReadPassword();
     socket.answer(floatReply("00000000"));
@@ -619,9 +625,7 @@ TEST_F(NetModule, NoAnswerEndsTheAttemptAndSearchesAgain)
     // can be updated again.
     socket.arrive(announcement({127, 0, 0, 1}, "MOD1"));
     ASSERT_EQ(form->ListView2->topLevelItemCount(), 1);
-    form->ListView2_ItemClick(form->ListView2->topLevelItem(0));
-    form->Timer6->fire();
-    socket.answer(blockReply({192, 168, 1, 100, 255, 255, 255, 0, 192, 168, 1, 1}, 502, "ABC"));
+    pickModule(0);
     EXPECT_TRUE(form->network_parameter_window->isEnabled());
     EXPECT_TRUE(form->update->isEnabled());
     const qsizetype sent = socket.sent.size();
