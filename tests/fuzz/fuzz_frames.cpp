@@ -2,8 +2,8 @@
 // arbitrary bytes: every size stays within the bytes given, and the cursor
 // hands out only bytes that are there. The same input, read as a recipe of
 // replies and the places where the line cuts them, must frame alike however
-// it is cut: replies come out whole, one by one, each by its own header, and
-// no frame with a foreign header is ever handed out.
+// it is cut: frames come out whole, one by one, each by its own length field
+// (whatever its protocol identifier), and only a protocol-0 frame answers.
 #include "fuzz_check.h"
 #include "link/codecs.h"
 #include "link/frames.h"
@@ -25,10 +25,9 @@ void checkArbitraryBytes(uint8_t askedBytes, QByteArray rest)
 {
     while (const auto taken = wire::takeReply(rest)) {
         const QByteArray &reply = *taken;
-        FUZZ_CHECK(reply.size() >= 9 && reply.size() <= wire::kMaxReplySize, "reply of %lld bytes",
+        FUZZ_CHECK(reply.size() >= 8 && reply.size() <= wire::kMaxReplySize, "frame of %lld bytes",
                    (long long)reply.size());
-        FUZZ_CHECK(wordAt(reply, 2) == 0 && 6 + wordAt(reply, 4) == reply.size(),
-                   "a frame whose header doesn't frame it");
+        FUZZ_CHECK(6 + wordAt(reply, 4) == reply.size(), "a frame that its length doesn't frame");
 
         const auto info = wire::classifyReply(reply);
         FUZZ_CHECK(info.has_value());
@@ -50,6 +49,7 @@ void checkArbitraryBytes(uint8_t askedBytes, QByteArray rest)
         wire::RequestKey read{uint16_t(askedBytes << 8 | askedBytes), wire::kUnitId, wire::kReadInputRegisters, 0,
                               uint16_t(askedBytes / 2)};
         if (wire::answers(read, reply)) {
+            FUZZ_CHECK(wordAt(reply, 2) == 0, "a frame of protocol %d taken as an answer", wordAt(reply, 2));
             const uint8_t function = uint8_t(reply[7]);
             if (function == wire::kReadInputRegisters)
                 FUZZ_CHECK(reply.size() == 9 + 2 * read.count && uint8_t(reply[8]) == 2 * read.count,
