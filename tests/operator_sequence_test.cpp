@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/fake_socket.h"
 #include "platform/message_sink.h"
+#include "platform/spreadsheet_inspect.h"
 #include "test_meter/discovery_responder.h"
 #include "test_meter/test_meter.h"
 #include "virtual_timers.h"
@@ -817,6 +818,8 @@ protected:
             // connect for a while; then it listens again.
             const int seconds = pick({2, 5, 14, 30, 61, 120});
             a << "meter refuses connections for " << seconds << " s";
+            const bool wasUp = socket.protocol() == SocketControl::Protocol::Tcp &&
+                               socket.state() == SocketControl::State::Connected;
             if (socket.protocol() == SocketControl::Protocol::Tcp && socket.state() != SocketControl::State::Closed) {
                 socket.dropLine();
                 ++drops;
@@ -827,12 +830,29 @@ protected:
             // no meter; that read goes out 50 ms after the press.)
             const bool polling = form->cmdConnect->text() == QLatin1String("DISCONNECT") && pollingTab(tab) &&
                                  boxesNameTheMeter() && !form->Timer5->isEnabled();
+            // A line that was up, lost while a page the log keeps is
+            // polled, leaves its record there.
+            const auto sheet = form->st.xl_sheet;
+            const int row = int(form->st.log_row);
+            const bool recorded = polling && wasUp && tab != 3 && sheet && !form->st.log_closed &&
+                                  !form->st.first_read_pending && form->Timer1->isEnabled();
             const int boxes = int(messages.messages.size());
             socket.refuseConnects = true;
             advance(1000 * seconds, false);
             socket.refuseConnects = false;
             socket.settle();
             ++covered["outages"];
+            if (recorded && form->st.xl_sheet == sheet) {
+                int rows = 0;
+                for (int r = row + 1; r <= int(form->st.log_row); ++r) {
+                    const auto b = inspectCell(*sheet, QStringLiteral("B%1").arg(r));
+                    rows += b && b->kind == SheetCell::Kind::Text && b->text == QLatin1String("DEVICE DISCONNECTED");
+                }
+                if (rows == 0)
+                    fail("an outage of " + std::to_string(seconds) + " s on tab " + std::to_string(tab) +
+                         " left no DEVICE DISCONNECTED row " + windowState());
+                ++covered["outages recorded"];
+            }
             if (polling && (form->selectedTab() != tab || int(messages.messages.size()) != boxes ||
                             form->cmdConnect->text() != QLatin1String("DISCONNECT")))
                 fail("an outage of " + std::to_string(seconds) + " s ended polling on tab " + std::to_string(tab) +
