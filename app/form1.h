@@ -457,7 +457,7 @@ private:
     // The failed send's record of a request that the line cost: the notice,
     // the error rows of a logged page, the next step and a new connect.
     // pagePoll: the poll of the page shown, which gets the notice there.
-    void record_lost_request(bool fixedRead, bool pagePoll);
+    void record_lost_request(bool pagePoll);
     // The line the link issued is gone: dropped, or its connect refused.
     bool lineGone() const;
     // ...and its loss is not on record yet: it had come up since the last

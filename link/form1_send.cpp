@@ -91,7 +91,7 @@ void Form1::recoverFromFailedSend(bool fixedRead)
 {
     const int tab = selectedTab();
     if (fixedRead || sendOnLostLine_ || tab == 1 || tab == 2) {
-        record_lost_request(fixedRead, sendOnLostLine_);
+        record_lost_request(sendOnLostLine_);
         return;
     }
     firstReadAnswered();
@@ -104,14 +104,14 @@ void Form1::recoverFromFailedSend(bool fixedRead)
     SSTab1_Click(0);
 }
 
-void Form1::record_lost_request(bool fixedRead, bool pagePoll)
+void Form1::record_lost_request(bool pagePoll)
 {
     const int tab = selectedTab();
     // A first read that is lost costs no page step and writes no error rows.
     const bool firstRead = firstReadAnswered();
     // The notice: on the 3x page for any lost read, and on every polled
     // page for a poll of its own, as the watchdog shows it there.
-    if (tab == 1 || (pagePoll && !fixedRead && tab >= 3)) {
+    if (tab == 1 || (pagePoll && tab >= 3)) {
         ipaddress_check_for_3x->show();
         ipaddress_check_for_3x->setText(kDisconnectedNotice);
     }
@@ -146,7 +146,7 @@ bool Form1::pollLineReady(bool fixedRead, bool &lostLine)
     // next one on a new line. Connects refused after it only connect again.
     lostLine = lineLossUnrecorded();
     if (lostLine && st.data_recieve) {
-        record_lost_request(fixedRead, !fixedRead);
+        record_lost_request(!fixedRead);
         return false;
     }
     if (!lostLine) {
