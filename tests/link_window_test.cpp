@@ -4,7 +4,6 @@
 #include "link/frames.h"
 #include "link/poll_tables.h"
 #include "pages/page_layout.h"
-#include "platform/spreadsheet_inspect.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -63,18 +62,6 @@ protected:
         form->Timer5->fire();
         socket.answer(exceptionReply(3, 3));   // a standard answer to a read of 0 registers
         socket.sent.clear();
-    }
-
-    // The texts in the log's value column from the given row on.
-    QStringList logTexts(int from) const
-    {
-        QStringList texts;
-        for (int row = from; form->st.xl_sheet && row <= int(form->st.log_row); ++row) {
-            const auto b = inspectCell(*form->st.xl_sheet, QStringLiteral("B%1").arg(row));
-            if (b && b->kind == SheetCell::Kind::Text)
-                texts << b->text;
-        }
-        return texts;
     }
 };
 
@@ -236,7 +223,7 @@ TEST_F(Link, AFixedReadLostWithItsLineIsRecorded)
     EXPECT_EQ(socket.sent.size(), sent);
     EXPECT_EQ(socket.connects.size(), connects + 1);
     EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
-    EXPECT_EQ(logTexts(rows + 1).count(QStringLiteral("DEVICE DISCONNECTED")), 20);
+    EXPECT_EQ(logTextsFrom(*form, rows + 1).count(QStringLiteral("DEVICE DISCONNECTED")), 20);
     EXPECT_FALSE(form->Timer4->isEnabled());
 
     form->Timer1->fire();
@@ -375,7 +362,7 @@ TEST_F(Link, ALostLineIsRecordedOnceAndItsRequestNeverSentAgain)
             EXPECT_EQ(socket.connects.size(), connects + 1);
             EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
             EXPECT_EQ(form->st.poll_step, lostStep + 1);
-            EXPECT_EQ(logTexts(rows + 1), QStringList(step->valueCount(), QStringLiteral("DEVICE DISCONNECTED")));
+            EXPECT_EQ(logTextsFrom(*form, rows + 1), QStringList(step->valueCount(), QStringLiteral("DEVICE DISCONNECTED")));
 
             // The meter stays away: each tick connects again, and nothing
             // more is sent or written.
@@ -404,7 +391,7 @@ TEST_F(Link, ALostLineIsRecordedOnceAndItsRequestNeverSentAgain)
             const int again = int(form->st.log_row);
             socket.dropLine();
             form->Timer1->fire();
-            EXPECT_GT(logTexts(again + 1).count(QStringLiteral("DEVICE DISCONNECTED")), 0);
+            EXPECT_GT(logTextsFrom(*form, again + 1).count(QStringLiteral("DEVICE DISCONNECTED")), 0);
             EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
             EXPECT_TRUE(messages.messages.isEmpty());
         }

@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "platform/spreadsheet.h"
+#include "platform/spreadsheet_inspect.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,4 +43,17 @@ inline void chooseMeter(Form1 &form, int typeCode, const QString &port)
     form.form7()->Command1_Click();
     form.txtHost->setText(QStringLiteral("127.0.0.1"));
     form.txtPort->setText(port);
+}
+
+// The texts in the value column (B) of the open log worksheet, from the
+// given row to the last row written; empty texts and numbers left out.
+inline QStringList logTextsFrom(const Form1 &form, int row)
+{
+    QStringList texts;
+    for (; form.st.xl_sheet && row <= int(form.st.log_row); ++row) {
+        const auto b = inspectCell(*form.st.xl_sheet, QStringLiteral("B%1").arg(row));
+        if (b && b->kind == SheetCell::Kind::Text && !b->text.isEmpty())
+            texts << b->text;
+    }
+    return texts;
 }

@@ -15,7 +15,6 @@
 #include "platform/clock.h"
 #include "platform/fake_socket.h"
 #include "platform/message_sink.h"
-#include "platform/spreadsheet_inspect.h"
 #include "test_meter/discovery_responder.h"
 #include "test_meter/test_meter.h"
 #include "virtual_timers.h"
@@ -843,12 +842,7 @@ protected:
             socket.settle();
             ++covered["outages"];
             if (recorded && form->st.xl_sheet == sheet) {
-                int rows = 0;
-                for (int r = row + 1; r <= int(form->st.log_row); ++r) {
-                    const auto b = inspectCell(*sheet, QStringLiteral("B%1").arg(r));
-                    rows += b && b->kind == SheetCell::Kind::Text && b->text == QLatin1String("DEVICE DISCONNECTED");
-                }
-                if (rows == 0)
+                if (!logTextsFrom(*form, row + 1).contains(QStringLiteral("DEVICE DISCONNECTED")))
                     fail("an outage of " + std::to_string(seconds) + " s on tab " + std::to_string(tab) +
                          " left no DEVICE DISCONNECTED row " + windowState());
                 ++covered["outages recorded"];

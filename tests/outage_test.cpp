@@ -96,18 +96,6 @@ protected:
 
     QTreeWidget *list() const { return form->pageList(page_.page); }
 
-    // The log's rows from `from` on whose value column holds text.
-    QStringList logTexts(int from) const
-    {
-        QStringList texts;
-        for (int row = from; row <= int(form->st.log_row); ++row) {
-            const auto b = inspectCell(*form->st.xl_sheet, QStringLiteral("B%1").arg(row));
-            if (b && b->kind == SheetCell::Kind::Text && !b->text.isEmpty())
-                texts << b->text;
-        }
-        return texts;
-    }
-
     // Between ticks (the event loop's turn): a meter that is up answers
     // each request as it comes, and the poll step stays within the page's
     // cycle.
@@ -274,7 +262,7 @@ TEST_F(Outages, EveryOutageLeavesOneRecord)
             advanceUntil(ms, {});
             EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
             EXPECT_EQ(socket.wire.size(), sent) << "a request went out while the meter was away";
-            EXPECT_EQ(logTexts(row), QStringList(values, QStringLiteral("DEVICE DISCONNECTED")));
+            EXPECT_EQ(logTextsFrom(*form, row), QStringList(values, QStringLiteral("DEVICE DISCONNECTED")));
 
             meterUp_ = true;
             socket.refuseConnects = false;
@@ -283,7 +271,7 @@ TEST_F(Outages, EveryOutageLeavesOneRecord)
             longestWait_ = std::max(longestWait_, time_.now() - back);
             clearCells();
             EXPECT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; }));
-            const QStringList texts = logTexts(row);
+            const QStringList texts = logTextsFrom(*form, row);
             EXPECT_EQ(texts.count(QStringLiteral("DEVICE DISCONNECTED")), values);
             EXPECT_EQ(texts.count(QStringLiteral("TIMEOUT ENCOUNTERED")), 0);
             EXPECT_EQ(form->ipaddress_check_for_3x->text(), "");
@@ -356,12 +344,12 @@ TEST_F(Outages, AFailedSendIsNotCountedAgainByTheWatchdog)
     const int row = int(form->st.log_row) + 1;
     form->txtPort->setText(QStringLiteral("0"));
     const qint64 from = time_.now();
-    ASSERT_TRUE(advanceUntil(1000, [&] { return !logTexts(row).isEmpty(); }));
+    ASSERT_TRUE(advanceUntil(1000, [&] { return !logTextsFrom(*form, row).isEmpty(); }));
     form->Timer1->setEnabled(false);   // as while the log changes workbooks
-    const QStringList failed = logTexts(row);
+    const QStringList failed = logTextsFrom(*form, row);
     EXPECT_EQ(failed.count(QStringLiteral("DEVICE DISCONNECTED")), 20);
     advanceUntil(20000 - (time_.now() - from), {});
-    EXPECT_EQ(logTexts(row), failed) << "the failed request was counted again";
+    EXPECT_EQ(logTextsFrom(*form, row), failed) << "the failed request was counted again";
 
     // Step 1 failed; step 2 (the 20 values from register 40) comes next.
     form->txtPort->setText(QStringLiteral("502"));

@@ -619,18 +619,6 @@ protected:
         ASSERT_TRUE(runUntil([&] { return unfilled(list_).empty(); }, 10000)) << "the page never filled";
     }
 
-    // The value-column texts of the log from the given row on.
-    QStringList logTextsFrom(int row) const
-    {
-        QStringList texts;
-        for (; form->st.xl_sheet && row <= int(form->st.log_row); ++row) {
-            const auto b = inspectCell(*form->st.xl_sheet, QStringLiteral("B%1").arg(row));
-            if (b && b->kind == SheetCell::Kind::Text)
-                texts << b->text;
-        }
-        return texts;
-    }
-
     // The next answer cut after `bytes`, the line ended; back when the
     // meter has answered a request on a new line.
     void cut(int bytes, testmeter::LineEnd end)
@@ -647,7 +635,7 @@ protected:
         run(5);
         const std::vector<uint8_t> cutWrite = meter.replies()[replies];
         ASSERT_LE(cutWrite.size(), std::size_t(bytes));
-        const QStringList texts = logTextsFrom(row);
+        const QStringList texts = logTextsFrom(*form, row);
         EXPECT_EQ(texts.count(QStringLiteral("TIMEOUT ENCOUNTERED")), 0);
         const int recorded = int(texts.count(QStringLiteral("DEVICE DISCONNECTED")));
         // A shorter answer went out whole: the line lost after it costs the
@@ -725,7 +713,7 @@ TEST_F(CutAnswers, AForeignFrameInFrontOfEachAnswerCostsNothing)
     const std::size_t before = meter.frameCount();
     ASSERT_TRUE(runUntil([&] { return meter.frameCount() > before + 30; }, 5000));
     EXPECT_TRUE(unfilled(list_).empty()) << unfilled(list_).size() << " cells not filled";
-    const QStringList texts = logTextsFrom(row);
+    const QStringList texts = logTextsFrom(*form, row);
     EXPECT_EQ(texts.count(QStringLiteral("TIMEOUT ENCOUNTERED")), 0);
     EXPECT_EQ(texts.count(QStringLiteral("DEVICE DISCONNECTED")), 0);
     EXPECT_EQ(form->ipaddress_check_for_3x->text(), "");
