@@ -11,7 +11,6 @@
 #include "memory_only_spreadsheet.h"
 #include "link/poll_tables.h"
 #include "pages/page_layout.h"
-#include "platform/spreadsheet_inspect.h"
 #include "test_meter/test_meter.h"
 #include "virtual_timers.h"
 
