@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/message_sink.h"
 #include "platform/socket_control.h"
+#include "port_lease.h"
 #include "test_meter/test_meter.h"
 
 #include <QComboBox>
@@ -28,14 +29,11 @@ class EndToEnd : public ::testing::Test
 protected:
     void SetUp() override { startTool(280); }
 
-    // The meter on the given ports, the first free one of them (any port
-    // when none is given), and the tool started on it.
-    void startTool(int typeCode, const std::vector<int> &ports = {0})
+    // The meter on a port of this test's own, and the tool started on it.
+    void startTool(int typeCode)
     {
         ASSERT_TRUE(logDir.isValid());
-        meterPort = -1;
-        for (std::size_t i = 0; i < ports.size() && meterPort <= 0; ++i)
-            meterPort = meter.start(ports[i], typeCode);
+        meterPort = portLease.startMeter(meter, typeCode);
         ASSERT_GT(meterPort, 0);
         useOffscreen(env, socket, messages, clock, logDir.path() + QStringLiteral("/"));
         env.timeScale = timeScale;
@@ -49,6 +47,27 @@ protected:
             form->excel_address->setText(logDir.filePath(QStringLiteral("end.xlsx")));
         form.reset();
         meter.stop();
+        expectOneToolOnTheLine();
+    }
+
+    // The tool numbers its requests upwards, so the requests the meter
+    // received (those the test left it) must come in rising order: any
+    // other client would show as a second run of numbers among them.
+    void expectOneToolOnTheLine() const
+    {
+        const auto frames = meter.frames();
+        for (std::size_t i = 1; i < frames.size(); ++i) {
+            if (frames[i - 1].size() < 2 || frames[i].size() < 2)
+                continue;
+            const int before = (frames[i - 1][0] << 8) | frames[i - 1][1];
+            const int id = (frames[i][0] << 8) | frames[i][1];
+            const int step = (id - before + 65536) % 65536;
+            if (step == 0 || step > 32767) {
+                ADD_FAILURE() << "request " << id << " after " << before << ": the meter on port " << meterPort
+                              << " heard another client";
+                return;
+            }
+        }
     }
 
     // Runs the event loop until pred holds or the time is up.
@@ -110,6 +129,7 @@ protected:
     // 0.1: 150 ms ticks in 15 ms, the 13 s watchdog in 1.3 s. A fixture may
     // set another scale before startTool().
     double timeScale = 0.1;
+    PortLease portLease;   // outlives the meter
     testmeter::TestMeter meter;
     int meterPort = 0;
     QtSocketControl socket;

@@ -9,7 +9,6 @@
 #include "platform/spreadsheet_inspect.h"
 #include "virtual_timers.h"
 
-#include <QFile>
 #include <QThread>
 
 #include <QPushButton>
@@ -457,28 +456,10 @@ protected:
         env.manualTimers = true;
         env.spreadsheet = &MemoryOnlySpreadsheet::create;   // hours of log, kept in memory
         typeCode_ = typeCode;
-        startTool(typeCode, portsBelowTheEphemeralRange());
+        startTool(typeCode);
         if (!form)
             return;
         time_.watch({form->Timer1, form->Timer2, form->Timer3, form->Timer4, form->Timer5, form->Timer6});
-    }
-
-    // Ports the system never gives a connecting socket, so that the tool's
-    // connect during an outage can't end up connected to itself. Tests run
-    // side by side each take the first that is free when they start.
-    static std::vector<int> portsBelowTheEphemeralRange()
-    {
-        int low = 32768;
-        QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
-        if (range.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> parts = range.readAll().simplified().split(' ');
-            if (parts.size() == 2)
-                low = parts[0].toInt();
-        }
-        std::vector<int> ports;
-        for (int port = low - 1; port > 1024 && port > low - 3000; port -= 7)
-            ports.push_back(port);
-        return ports;
     }
 
     // The event loop's turn after a tick: a connect under way ends (taken or
@@ -520,10 +501,46 @@ protected:
     // An outage of the given length that begins as the request of `step`
     // is due. With lost, that request reaches the meter, which drops the
     // line without answering it; else the line is down before it goes.
+    // Where the log goes on from: its worksheet and the next row.
+    struct LogMark
+    {
+        std::shared_ptr<Worksheet> sheet;
+        int row;
+    };
+    LogMark logMark() const { return {form->st.xl_sheet, int(form->st.log_row) + 1}; }
+
+    // The texts of the value column written since the mark, across a change
+    // of worksheet or workbook.
+    QStringList logTextsSince(const LogMark &mark) const
+    {
+        QStringList texts;
+        if (mark.sheet && mark.sheet != form->st.xl_sheet) {
+            for (int row = mark.row, blanks = 0; blanks < 50; ++row) {
+                const auto a = inspectCell(*mark.sheet, QStringLiteral("A%1").arg(row));
+                const auto b = inspectCell(*mark.sheet, QStringLiteral("B%1").arg(row));
+                if (!a || !b)
+                    break;
+                const bool blank = a->kind == SheetCell::Kind::Empty && b->kind == SheetCell::Kind::Empty;
+                blanks = blank ? blanks + 1 : 0;
+                if (b->kind == SheetCell::Kind::Text && !b->text.isEmpty())
+                    texts << b->text;
+            }
+            return texts + logTextsFrom(*form, 1);
+        }
+        return logTextsFrom(*form, mark.row);
+    }
+
     void outage(int step, qint64 lengthMs, bool lost)
     {
         ASSERT_TRUE(advanceUntil(20000, [&] { return !form->st.data_recieve && form->st.poll_step == step; }))
             << "step " << step << " never came";
+        // The outage is recorded once, as the loss of the request it cost:
+        // this step's, or at the cycle's end step the first step's.
+        const meter_link::PollStep *due = meter_link::pollStepAt(page_, typeCode_, step);
+        ASSERT_TRUE(due);
+        if (due->endOfCycle)
+            due = meter_link::pollStepAt(page_, typeCode_, 1);
+        const LogMark mark = logMark();
         answering_ = false;
         if (lost) {
             meter.setSilent(true);
@@ -549,6 +566,10 @@ protected:
         emptyCells(list_);
         EXPECT_TRUE(advanceUntil(20000, [&] { return unfilled(list_).empty(); }))
             << unfilled(list_).size() << " cells unfilled after the outage from step " << step;
+        const QStringList texts = logTextsSince(mark);
+        EXPECT_EQ(texts.count(QStringLiteral("DEVICE DISCONNECTED")), due->valueCount())
+            << "the outage from step " << step << " was not recorded once";
+        EXPECT_EQ(texts.count(QStringLiteral("TIMEOUT ENCOUNTERED")), 0) << "after the outage from step " << step;
     }
 
     void walkOutages(int typeCode, int tab, QTreeWidget *const Form1::*list, PolledPage page)

@@ -2,6 +2,7 @@
 // libmodbus as a client.
 #ifdef HAVE_TEST_METER
 
+#include "port_lease.h"
 #include "test_meter/discovery_responder.h"
 #include "test_meter/test_meter.h"
 
@@ -138,9 +139,10 @@ class TestMeterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        port = meter.start(0, 280);
+        port = lease.startMeter(meter, 280);
         ASSERT_GT(port, 0);
     }
+    PortLease lease;   // the port stays this test's own through outages
     TestMeter meter;
     int port = 0;
 };
@@ -794,8 +796,9 @@ TEST_F(TestMeterTest, FramesAreRecordedAsReceived)
 
 TEST(TestMeterLife, StopsWithAClientAttachedAndRestarts)
 {
+    PortLease lease;   // the port stays this test's own between stop and start
     TestMeter meter;
-    const int port = meter.start();
+    const int port = lease.startMeter(meter, 280);
     ASSERT_GT(port, 0);
     EXPECT_EQ(meter.start(), -1); // already running
     RawClient c(port);

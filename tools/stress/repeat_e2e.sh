@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The end-to-end tests (the real tool against the test meter on loopback,
+# and the test meter's own tests), each run again and again until it fails,
+# several side by side: a test that fails now and then on a good tree shows
+# here. By hand; the gate runs each of them once.
+#   tools/stress/repeat_e2e.sh [build dir] [runs in a row] [side by side]
+# defaults: build 30 8
+set -euo pipefail
+BUILD_DIR=${1:-build}
+RUNS=${2:-30}
+JOBS=${3:-8}
+SUITES='EndToEnd|LateAnswers|MeterOutages|CutAnswers|TestMeter|DiscoveryResponder|RealSocket'
+cd "$BUILD_DIR"
+QT_QPA_PLATFORM=offscreen ctest -R "$SUITES" --repeat until-fail:"$RUNS" -j"$JOBS" \
+  --timeout 300 --output-on-failure
