@@ -1,0 +1,72 @@
+// The window's socket control over real sockets on loopback, against the
+// test meter: which connects count as lines that came up.
+#ifdef HAVE_TEST_METER
+
+#include "platform/socket_control.h"
+#include "port_lease.h"
+#include "test_meter/test_meter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &pred, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+} // namespace
+
+// A line comes up when the meter takes the connect, not when the connect
+// is issued: refused connects add none, a taken one adds one, and a line
+// the meter drops stays counted once.
+TEST(RealSocket, OnlyATakenConnectCountsAsALineUp)
+{
+    PortLease lease;
+    testmeter::TestMeter meter;
+    const int port = lease.startMeter(meter, 280);
+    ASSERT_GT(port, 0);
+    QtSocketControl socket;
+    const QHostAddress loopback(QHostAddress::LocalHost);
+    const auto settled = [&] { return socket.state() != SocketControl::State::Connecting; };
+
+    meter.setOutage(true);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(socket.connectTo(loopback, quint16(port)));
+        EXPECT_EQ(socket.linesUp(), 0u) << "counted as the connect was issued";
+        ASSERT_TRUE(waitFor(settled, 3000));
+        EXPECT_EQ(socket.state(), SocketControl::State::Closed);
+        EXPECT_EQ(socket.linesUp(), 0u) << "refused connect " << i;
+    }
+
+    meter.setOutage(false);
+    ASSERT_TRUE(meter.waitForListening(3000));
+    ASSERT_TRUE(socket.connectTo(loopback, quint16(port)));
+    EXPECT_EQ(socket.linesUp(), 0u) << "counted as the connect was issued";
+    ASSERT_TRUE(waitFor(settled, 3000));
+    EXPECT_EQ(socket.state(), SocketControl::State::Connected);
+    EXPECT_EQ(socket.linesUp(), 1u);
+    ASSERT_TRUE(meter.waitForConnections(1, 3000));
+
+    meter.disconnectClient();
+    ASSERT_TRUE(waitFor([&] { return socket.state() == SocketControl::State::Closed; }, 3000));
+    EXPECT_EQ(socket.linesUp(), 1u) << "a lost line counted again";
+
+    ASSERT_TRUE(socket.connectTo(loopback, quint16(port)));
+    ASSERT_TRUE(waitFor(settled, 3000));
+    EXPECT_EQ(socket.linesUp(), 2u);
+    socket.close();
+    meter.stop();
+}
+
+#endif
