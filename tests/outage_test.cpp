@@ -281,6 +281,49 @@ TEST_F(Outages, EveryOutageLeavesOneRecord)
     EXPECT_LE(longestWait_, 500) << "polling came back late";
 }
 
+// DISCONNECT and CONNECT while the meter stays away begin a new polling
+// period, which records its own loss of the line once. Its first read goes
+// out while the connect is still under way, and the meter refuses it; once
+// that read's wait is over, the page's first request is recorded as lost
+// ("DEVICE DISCONNECTED" for each of its values), and the connects refused
+// after it add nothing.
+TEST_F(Outages, ANewPollingPeriodRecordsItsOwnLossOnce)
+{
+    start({280, 1, PolledPage::Page3x});
+    ASSERT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; }));
+    ASSERT_TRUE(advanceUntil(20000, [&] { return !form->st.data_recieve && form->st.poll_step == 2; }));
+    int row = int(form->st.log_row) + 1;
+    meterUp_ = false;
+    socket.refuseConnects = true;
+    socket.dropLine();
+    advanceUntil(5000, {});
+    const int values2 = meter_link::pollStepAt(PolledPage::Page3x, 280, 2)->valueCount();
+    ASSERT_EQ(logTextsFrom(*form, row), QStringList(values2, QStringLiteral("DEVICE DISCONNECTED")));
+
+    form->cmdConnect_Click();
+    ASSERT_EQ(form->cmdConnect->text(), "CONNECT");
+    advanceUntil(1000, {});
+    row = int(form->st.log_row) + 1;
+    form->cmdConnect_Click();
+    ASSERT_EQ(form->cmdConnect->text(), "DISCONNECT");
+    time_.advance(100);   // the first read goes out before the connect is refused
+    ASSERT_EQ(socket.lostSends, 1);
+    const qsizetype connects = socket.connects.size();
+    advanceUntil(60000, {});
+    EXPECT_GT(socket.connects.size(), connects + 10) << "the tool stopped connecting";
+    const int values1 = meter_link::pollStepAt(PolledPage::Page3x, 280, 1)->valueCount();
+    const QStringList texts = logTextsFrom(*form, row);
+    EXPECT_EQ(texts.count(QStringLiteral("DEVICE DISCONNECTED")), values1);
+    EXPECT_EQ(texts.count(QStringLiteral("TIMEOUT ENCOUNTERED")), 0);
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
+
+    meterUp_ = true;
+    socket.refuseConnects = false;
+    clearCells();
+    EXPECT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; }));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
 // The watchdog guards the request it was armed for, from its own send: one
 // left running from before can neither cut a later request's time short
 // nor move the step on at the cycle's end.
