@@ -402,6 +402,42 @@ TEST_F(DataLogSaves, ShutdownFallsBackToTheUsersOwnFolders)
     }
 }
 
+// A name typed without a folder is the log's own: when the log folder won't
+// take it at shutdown (a folder stands at its place), the workbook keeps
+// that name in the fallback folder, whatever the case of its ".xlsx".
+TEST_F(DataLogSaves, ATypedNameIsKeptInTheFallbackFolder)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *saved;
+    };
+    const Case cases[] = {
+        {"LOG.XLSX", "LOG.XLSX"},
+        {"Log.Xlsx", "Log.Xlsx"},
+        {"mine.xlsx", "mine.xlsx"},
+        {"v1.2", "v1.2.xlsx"},
+    };
+    QTemporaryDir spare;
+    ASSERT_TRUE(spare.isValid());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString fallback = spare.filePath(QString::fromLatin1(c.typed));
+        env.fallbackFolders = {fallback};
+        restart();
+        connectOnTab(0, 1, QString::fromLatin1(c.typed));
+        const int polled = pollCycle();
+        ASSERT_TRUE(QDir(logDir.path()).mkdir(QString::fromLatin1(c.saved)));
+
+        closeTool();
+        const QString where = QDir(fallback).filePath(QString::fromLatin1(c.saved));
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages[0].text.contains(where + " instead")) << messages.messages[0].text.toStdString();
+        EXPECT_EQ(QDir(fallback).entryList(QDir::Files), QStringList{QString::fromLatin1(c.saved)});
+        EXPECT_EQ(loggedValues({where}), oneTo(polled));
+    }
+}
+
 // Workbooks whose saves failed are kept and saved again oldest first, in the
 // order the log closed them: at the next save point, before the workbook
 // closed there, and at shutdown, before the open one.
