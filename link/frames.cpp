@@ -97,11 +97,12 @@ Framing frameReply(const QByteArray &gathered)
 {
     if (gathered.size() < 6)
         return {};
-    // The length field alone frames, whatever the protocol identifier: a
-    // frame of another protocol is set aside whole, and what follows it is
-    // framed on its own. Only a length no frame can have gives up.
+    // The length field alone frames, whatever the protocol identifier and
+    // however short: a frame of another protocol, or one too short to carry
+    // a function, is set aside whole, and what follows it is framed on its
+    // own. Only a length past any frame's gives up.
     const uint16_t rest = wordAt(gathered, 4);
-    if (rest < kMinFrameRest || 6 + qsizetype(rest) > kMaxReplySize)
+    if (rest > kMaxFrameRest)
         return {Framing::Kind::Garbage, 0};
     const qsizetype whole = 6 + qsizetype(rest);
     if (gathered.size() < whole)

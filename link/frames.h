@@ -48,16 +48,17 @@ QByteArray writeMultipleRequest(uint16_t start, const QByteArray &data);
 
 // Reply framing over the bytes gathered from the line. A frame's size is 6
 // plus its header's length field, whatever its protocol identifier, for a
-// length from 2 (unit and function) to 254, so that the frame fits
-// kMaxReplySize; only a protocol-0 frame can answer a request (answers()).
-// Bytes past a frame wait for their own.
-inline constexpr uint16_t kMinFrameRest = 2;
+// length up to 254, so that the frame fits kMaxReplySize: a frame of 6 or 7
+// bytes (length 0 or 1) is set aside like any other. Only a whole protocol-0
+// frame can answer a request (answers()). Bytes past a frame wait for their
+// own.
+inline constexpr uint16_t kMaxFrameRest = kMaxReplySize - 6;
 struct Framing
 {
     enum class Kind {
         Incomplete,   // more bytes are needed
         Frame,        // the first `size` bytes are one whole frame
-        Garbage,      // the bytes begin with a length no frame has
+        Garbage,      // the bytes begin with a length past any frame's
     };
     Kind kind = Kind::Incomplete;
     qsizetype size = 0;
@@ -67,7 +68,7 @@ struct Framing
 Framing frameReply(const QByteArray &gathered);
 
 // Takes the first whole frame off the gathered bytes. Bytes that begin with
-// a length no frame has end everything gathered: they, and whatever came
+// a length past any frame's end everything gathered: they, and whatever came
 // with them, are dropped. No value while more bytes are needed.
 std::optional<QByteArray> takeReply(QByteArray &gathered);
 

@@ -104,14 +104,16 @@ TEST(Frames, ReplyFraming)
         {hex("000000000003018402"), {Kind::Frame, 9}},              // exception reply
         {hex("00000000000601100FA00007"), {Kind::Frame, 12}},      // write echo
         {hex("0000000000020104"), {Kind::Frame, 8}},                // length 2: unit and function
-        {hex("00000000000101"), {Kind::Garbage, 0}},                // length 1
-        {hex("0000000000000104"), {Kind::Garbage, 0}},              // length 0
+        {hex("00000000000101"), {Kind::Frame, 7}},                  // length 1: set aside by it
+        {hex("0000000000000104"), {Kind::Frame, 6}},                // length 0: the header alone
+        {hex("0000000100010104"), {Kind::Frame, 7}},                // and so in any protocol
         {hex("000000010006010400000028"), {Kind::Frame, 12}},      // protocol not 0: set aside whole
         {hex("000080000006010400000028") + hex("00"), {Kind::Frame, 12}},
         {hex("000000010006"), {}},                                  // framed by its length too
         {hex("0000000000FF0104") + QByteArray(300, 0), {Kind::Garbage, 0}},  // length 255: too long
         {hex("0000FFFF"), {}},                                      // no verdict before the length
-        {hex("000000000000"), {Kind::Garbage, 0}},
+        {hex("000000000000"), {Kind::Frame, 6}},
+        {hex("00000000FF00"), {Kind::Garbage, 0}},
         {hex("0000000000FE0104") + QByteArray(100, 0), {}},         // 254: wait for 260
         {hex("0000000000FE0104") + QByteArray(252, 0), {Kind::Frame, kMaxReplySize}},
         {hex("0000000000FE0104") + QByteArray(400, 0), {Kind::Frame, kMaxReplySize}},
@@ -129,8 +131,8 @@ TEST(Frames, ReplyFraming)
 }
 
 // Replies that arrive glued together, or cut anywhere, come out one by one,
-// each by its own header, also behind a frame of another protocol; a length
-// that no frame has drops what came with it.
+// each by its own header, also behind a frame of another protocol, however
+// short; a length past any frame's drops what came with it.
 TEST(Frames, RepliesGluedOrCutComeOutWhole)
 {
     // Three answers to 40-register reads, 89 bytes each: two late ones
@@ -161,24 +163,27 @@ TEST(Frames, RepliesGluedOrCutComeOutWhole)
     }
 
     // A frame of protocol 1 comes out whole, by its length, and the reply
-    // behind it after it, however the two are cut.
+    // behind it after it, however the two are cut: an 89-byte frame, and
+    // frames of 6 and 7 bytes (length 0 and 1, too short for a function).
     QByteArray foreign = replies[0];
     foreign[3] = 1;
-    const QByteArray glued = foreign + replies[1];
-    for (qsizetype cut = 0; cut <= glued.size(); ++cut) {
-        QByteArray gathered;
-        QList<QByteArray> out;
-        for (const QByteArray &piece : {glued.left(cut), glued.mid(cut)}) {
-            gathered += piece;
-            while (const auto r = takeReply(gathered))
-                out << *r;
+    for (const QByteArray &before : {foreign, hex("000700010000"), hex("000700010001") + QByteArray(1, 1)}) {
+        const QByteArray glued = before + replies[1];
+        for (qsizetype cut = 0; cut <= glued.size(); ++cut) {
+            QByteArray gathered;
+            QList<QByteArray> out;
+            for (const QByteArray &piece : {glued.left(cut), glued.mid(cut)}) {
+                gathered += piece;
+                while (const auto r = takeReply(gathered))
+                    out << *r;
+            }
+            EXPECT_EQ(out, (QList<QByteArray>{before, replies[1]})) << before.size() << " bytes, cut at " << cut;
         }
-        EXPECT_EQ(out, (QList<QByteArray>{foreign, replies[1]})) << "cut at " << cut;
     }
 
-    // A length no frame has drops itself and what arrived with it; the
-    // next arrival frames afresh.
-    QByteArray gathered = hex("000000000001") + replies[1];
+    // Only a length past any frame's drops itself and what arrived with
+    // it; the next arrival frames afresh.
+    QByteArray gathered = hex("0000000000FF") + replies[1];
     EXPECT_EQ(takeReply(gathered), std::nullopt);
     EXPECT_TRUE(gathered.isEmpty());
     gathered += replies[2];

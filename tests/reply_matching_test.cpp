@@ -175,6 +175,33 @@ TEST_F(ReplyMatching, RepliesToAnotherRequestAreDropped)
     EXPECT_FALSE(showsStrayValue(*form));
 }
 
+// An answer glued behind a frame of another protocol is taken, whatever that
+// frame's length: as long as an answer, or of 6 or 7 bytes (length 0 or 1,
+// too short to carry a function).
+TEST_F(ReplyMatching, AnAnswerBehindAForeignFrameOfAnyLengthIsTaken)
+{
+    connectOnTab(1);
+    const QByteArray foreign[] = {
+        hex("000000010053010450") + QByteArray(80, char(0xEE)),
+        hex("000000010000"),
+        hex("00000001000101"),
+    };
+    for (const QByteArray &frame : foreign) {
+        const auto q = nextRequest();
+        ASSERT_TRUE(q);
+        const int step = st().poll_step;
+        const qsizetype shown = allCells(*form).count(QStringLiteral("230.5"));
+        const QByteArray answer = readReply(4, std::vector<float>(size_t(q->count / 2), 230.5f));
+        socket.arrive(frame + withTransaction(answer, lastTid()));
+        EXPECT_EQ(allCells(*form).count(QStringLiteral("230.5")), shown + q->count / 2)
+            << "behind a " << frame.size() << "-byte frame";
+        EXPECT_EQ(st().poll_step, step + 1) << "behind a " << frame.size() << "-byte frame";
+        EXPECT_FALSE(form->Timer4->isEnabled()) << "behind a " << frame.size() << "-byte frame";
+    }
+    EXPECT_FALSE(showsStrayValue(*form));
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "");
+}
+
 TEST_F(ReplyMatching, AMeterThatRecoversAfterTheWatchdogFillsOnlyItsOwnRows)
 {
     connectOnTab(1);

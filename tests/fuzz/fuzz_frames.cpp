@@ -25,12 +25,18 @@ void checkArbitraryBytes(uint8_t askedBytes, QByteArray rest)
 {
     while (const auto taken = wire::takeReply(rest)) {
         const QByteArray &reply = *taken;
-        FUZZ_CHECK(reply.size() >= 8 && reply.size() <= wire::kMaxReplySize, "frame of %lld bytes",
+        FUZZ_CHECK(reply.size() >= 6 && reply.size() <= wire::kMaxReplySize, "frame of %lld bytes",
                    (long long)reply.size());
         FUZZ_CHECK(6 + wordAt(reply, 4) == reply.size(), "a frame that its length doesn't frame");
 
         const auto info = wire::classifyReply(reply);
-        FUZZ_CHECK(info.has_value());
+        FUZZ_CHECK(info.has_value() == (reply.size() >= 8));
+        if (!info) {
+            // Too short to carry a function: never an answer.
+            if (const auto key = wire::requestKey(reply))
+                FUZZ_CHECK(!wire::answers(*key, reply));
+            continue;
+        }
         FUZZ_CHECK(info->function == uint8_t(reply[7]));
         FUZZ_CHECK(!info->hasByte8 || info->byte8 == uint8_t(reply[8]));
         (void)wire::exceptionCodeText(info->byte8);
@@ -90,7 +96,8 @@ struct Recipe
 // Each record: a kind byte, a size byte, then the payload. Kinds: a read
 // reply, an exception, a reply to some other request (framable, but no
 // answer), a frame of another protocol (framed by its length, no answer),
-// a length no frame has.
+// a frame of 6 or 7 bytes (length 0 or 1: framed by it, no answer), a
+// length past any frame's.
 Recipe readRecipe(const uint8_t *data, size_t size)
 {
     Recipe r;
@@ -129,14 +136,20 @@ Recipe readRecipe(const uint8_t *data, size_t size)
             f.append(char(have)).append(payload);
             break;
         }
-        default: {   // a length field that can't frame anything
-            static const uint16_t lengths[] = {0, 1, 255, 256, 1000, 65535};
-            const uint16_t length = lengths[(kind >> 3) % 6];
-            f.append(2, char(0)).append(char(length >> 8)).append(char(length & 0xFF)).append(char(1));
-            f.append(char(4)).append(char(have)).append(payload);
-            framable = false;
+        default:
+            if ((kind >> 3) % 2 == 0) {   // the header alone, or with a unit: any protocol
+                const uint8_t length = uint8_t((kind >> 4) & 1);
+                f.append(char(0)).append(char((kind >> 5) & 1)).append(char(0)).append(char(length));
+                if (length)
+                    f.append(char(1));
+            } else {   // a length field past any frame's
+                static const uint16_t lengths[] = {255, 256, 1000, 65535};
+                const uint16_t length = lengths[(kind >> 4) % 4];
+                f.append(2, char(0)).append(char(length >> 8)).append(char(length & 0xFF)).append(char(1));
+                f.append(char(4)).append(char(have)).append(payload);
+                framable = false;
+            }
             break;
-        }
         }
         r.frames << f;
         r.framable << framable;
@@ -199,13 +212,13 @@ void checkGluedAndCut(const uint8_t *data, size_t size)
             FUZZ_CHECK(*out == framable, "replies cut or glued framed otherwise than one by one");
             continue;
         }
-        // A length no frame has drops what came with it; what came before
+        // A length past any frame's drops what came with it; what came before
         // it is framed as ever, and only whole frames come out.
         FUZZ_CHECK(out->size() >= framableBeforeGarbage);
         for (qsizetype i = 0; i < framableBeforeGarbage; ++i)
             FUZZ_CHECK((*out)[i] == framable[i]);
         for (const QByteArray &reply : *out)
-            FUZZ_CHECK(reply.size() >= 8 && reply.size() <= wire::kMaxReplySize &&
+            FUZZ_CHECK(reply.size() >= 6 && reply.size() <= wire::kMaxReplySize &&
                            6 + wordAt(reply, 4) == reply.size(),
                        "a frame that its length doesn't frame was handed out");
     }
