@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -82,10 +83,17 @@ Form1::Form1(const Form1Environment &env, QWidget *parent)
     const char *captions[8] = {" Read/Write (4x) Register", "Read Only (3x) Register", "Search Device",
                                "Us Assignable  Register",   "Individual Harmonics",    " Energy in Long Format",
                                "  Min / Max / Old",         "Tariff Parameter"};
+    // Each page scrolls where its controls reach past the space the tab
+    // gives it (a small screen); where they fit, it shows as it is.
     QWidget *pages[8];
     for (int i = 0; i < 8; ++i) {
         pages[i] = new QWidget;
-        SSTab1->addTab(pages[i], QString::fromLatin1(captions[i]));
+        auto *view = new QScrollArea;
+        view->setObjectName(QStringLiteral("page%1").arg(i));
+        view->setFrameShape(QFrame::NoFrame);
+        view->setWidgetResizable(true);
+        view->setWidget(pages[i]);
+        SSTab1->addTab(view, QString::fromLatin1(captions[i]));
     }
     buildSettingsPage(pages[0]);
     build3xPage(pages[1]);

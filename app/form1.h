@@ -440,6 +440,7 @@ private:
     QTreeWidget *makeListView(QWidget *page);
     void wireHandlers();
     void applyScreenSize();
+    void fitPagesToControls();
 
     // Pieces of the meter link.
     bool sendFrame(const QByteArray &frame);

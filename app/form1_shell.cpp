@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -59,6 +60,24 @@ void Form1::applyScreenSize()
     SSTab1->resize(int(screen.width() / 1.012), int(screen.height() / 1.16));
     for (QTreeWidget *lv : {ListView1, ListView3, ListView4})
         lv->resize(int(screen.width() / 1.042), int(screen.height() / 1.29));
+    fitPagesToControls();
+}
+
+// A page is as large as the controls on it reach, shown or hidden, so that
+// its view scrolls exactly where they reach past the tab.
+void Form1::fitPagesToControls()
+{
+    for (int i = 0; i < SSTab1->count(); ++i) {
+        auto *view = qobject_cast<QScrollArea *>(SSTab1->widget(i));
+        QWidget *page = view ? view->widget() : nullptr;
+        if (!page)
+            continue;
+        QRect reach;
+        for (const QWidget *control : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!control->isWindow())
+                reach |= control->geometry();
+        page->setMinimumSize(reach.right() + 1, reach.bottom() + 1);
+    }
 }
 
 void Form1::Form_Load()

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTcpSocket>
@@ -301,4 +303,59 @@ TEST_F(Shell, DispatcherBuildsThePagesAndListsOfEveryFamily)
     form->selectTab(1);
     EXPECT_TRUE(st().pages_pending);
     EXPECT_EQ(form->txtmtr->text(), " ");
+}
+
+// A page whose controls reach past the space its tab gives it scrolls, so
+// that each control can be brought into view (on a 1024x768 screen the
+// slot page is wider than its tab, slots 11 to 20 lie to the right); a page
+// that fits shows as it always did, with no scroll bar.
+TEST_F(Shell, PagesScrollWhereTheyReachPastTheTab)
+{
+    const struct
+    {
+        QSize screen;
+        QList<int> wider;   // pages wider than their tab
+    } cases[] = {
+        {QSize(1280, 800), {}},
+        {QSize(1024, 768), {3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height());
+        form.reset();
+        env.screen = c.screen;
+        form = openOffscreenWindow(env);
+        chooseModel(1);
+        form->show();
+        for (int i = 0; i < 8; ++i) {
+            form->selectTab(i);
+            QCoreApplication::processEvents();
+            auto *view = qobject_cast<QScrollArea *>(form->SSTab1->widget(i));
+            ASSERT_TRUE(view) << "page " << i;
+            QWidget *page = view->widget();
+            EXPECT_EQ(view->horizontalScrollBar()->isVisible(), c.wider.contains(i)) << "page " << i;
+            EXPECT_FALSE(view->verticalScrollBar()->isVisible()) << "page " << i;
+            EXPECT_EQ(page->pos(), QPoint(0, 0)) << "page " << i;
+            const QRect shown = view->viewport()->rect();
+            int reached = 0;
+            for (QWidget *control : page->findChildren<QWidget *>()) {
+                if (control->isWindow() || !control->isVisibleTo(page) || control->width() > shown.width())
+                    continue;
+                const QRect onPage(control->mapTo(page, QPoint(0, 0)), control->size());
+                view->ensureVisible(onPage.center().x(), onPage.center().y(), onPage.width() / 2 + 1,
+                                    onPage.height() / 2 + 1);
+                const QRect at(control->mapTo(view->viewport(), QPoint(0, 0)), control->size());
+                EXPECT_TRUE(shown.contains(at)) << control->objectName().toStdString() << " on page " << i;
+                ++reached;
+            }
+            EXPECT_GT(reached, 0) << "page " << i;
+            view->horizontalScrollBar()->setValue(0);
+        }
+        // The slot page opens at its left edge, with slot 20 beyond it.
+        form->selectTab(3);
+        QCoreApplication::processEvents();
+        auto *slotView = qobject_cast<QScrollArea *>(form->SSTab1->widget(3));
+        const QRect box(form->slotValueBox(20)->mapTo(slotView->viewport(), QPoint(0, 0)),
+                        form->slotValueBox(20)->size());
+        EXPECT_EQ(slotView->viewport()->rect().contains(box), c.wider.isEmpty());
+    }
 }
