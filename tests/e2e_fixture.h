@@ -24,6 +24,19 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Runs the event loop until pred holds or the time is up.
+inline bool runEventsUntil(const std::function<bool()> &pred, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
 class EndToEnd : public ::testing::Test
 {
 protected:
@@ -70,18 +83,7 @@ protected:
         }
     }
 
-    // Runs the event loop until pred holds or the time is up.
-    static bool waitFor(const std::function<bool()> &pred, int timeoutMs)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!pred()) {
-            if (t.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
-    }
+    static bool waitFor(const std::function<bool()> &pred, int timeoutMs) { return runEventsUntil(pred, timeoutMs); }
 
     static void pump(int ms) { waitFor([] { return false; }, ms); }
 

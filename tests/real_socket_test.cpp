@@ -2,30 +2,7 @@
 // test meter: which connects count as lines that came up.
 #ifdef HAVE_TEST_METER
 
-#include "platform/socket_control.h"
-#include "port_lease.h"
-#include "test_meter/test_meter.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QHostAddress>
-#include <gtest/gtest.h>
-
-namespace {
-
-bool waitFor(const std::function<bool()> &pred, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-} // namespace
+#include "e2e_fixture.h"
 
 // A line comes up when the meter takes the connect, not when the connect
 // is issued: refused connects add none, a taken one adds one, and a line
@@ -44,7 +21,7 @@ TEST(RealSocket, OnlyATakenConnectCountsAsALineUp)
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(socket.connectTo(loopback, quint16(port)));
         EXPECT_EQ(socket.linesUp(), 0u) << "counted as the connect was issued";
-        ASSERT_TRUE(waitFor(settled, 3000));
+        ASSERT_TRUE(runEventsUntil(settled, 3000));
         EXPECT_EQ(socket.state(), SocketControl::State::Closed);
         EXPECT_EQ(socket.linesUp(), 0u) << "refused connect " << i;
     }
@@ -53,17 +30,17 @@ TEST(RealSocket, OnlyATakenConnectCountsAsALineUp)
     ASSERT_TRUE(meter.waitForListening(3000));
     ASSERT_TRUE(socket.connectTo(loopback, quint16(port)));
     EXPECT_EQ(socket.linesUp(), 0u) << "counted as the connect was issued";
-    ASSERT_TRUE(waitFor(settled, 3000));
+    ASSERT_TRUE(runEventsUntil(settled, 3000));
     EXPECT_EQ(socket.state(), SocketControl::State::Connected);
     EXPECT_EQ(socket.linesUp(), 1u);
     ASSERT_TRUE(meter.waitForConnections(1, 3000));
 
     meter.disconnectClient();
-    ASSERT_TRUE(waitFor([&] { return socket.state() == SocketControl::State::Closed; }, 3000));
+    ASSERT_TRUE(runEventsUntil([&] { return socket.state() == SocketControl::State::Closed; }, 3000));
     EXPECT_EQ(socket.linesUp(), 1u) << "a lost line counted again";
 
     ASSERT_TRUE(socket.connectTo(loopback, quint16(port)));
-    ASSERT_TRUE(waitFor(settled, 3000));
+    ASSERT_TRUE(runEventsUntil(settled, 3000));
     EXPECT_EQ(socket.linesUp(), 2u);
     socket.close();
     meter.stop();
