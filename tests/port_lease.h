@@ -54,6 +54,15 @@ public:
         return -1;
     }
 
+    // Gives the port back; the meter on it must have stopped.
+    void release()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);   // drops the lock
+        fd_ = -1;
+    }
+
+private:
     // Takes the lease of one port: false when another lease holds it.
     bool take(int port)
     {
@@ -68,20 +77,8 @@ public:
             return false;
         }
         fd_ = fd;
-        port_ = port;
         return true;
     }
-
-    // Gives the port back; the meter on it must have stopped.
-    void release()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);   // drops the lock
-        fd_ = -1;
-        port_ = 0;
-    }
-
-    int port() const { return port_; }
 
     // The ports leases are taken from: down from just below the ephemeral
     // range, else (a range starting too low) up from just above it.
@@ -104,8 +101,6 @@ public:
         return ports;
     }
 
-private:
     static constexpr const char *kDirectory = "/tmp/meterlink-test-ports";
     int fd_ = -1;
-    int port_ = 0;
 };

@@ -236,6 +236,25 @@ protected:
             << unfilled(list).size() << " cells not filled, first " << unfilled(list).front();
     }
 
+    // Calls row(number, A, B) for each row of the worksheet from `from` on
+    // that holds something, until 50 blank rows come in a row.
+    static void forEachLogRow(const Worksheet &sheet, int from,
+                              const std::function<void(int, const SheetCell &, const SheetCell &)> &row)
+    {
+        for (int r = from, blanks = 0; blanks < 50; ++r) {
+            const auto a = inspectCell(sheet, QStringLiteral("A%1").arg(r));
+            const auto b = inspectCell(sheet, QStringLiteral("B%1").arg(r));
+            if (!a || !b)
+                return;
+            if (a->kind == SheetCell::Kind::Empty && b->kind == SheetCell::Kind::Empty) {
+                ++blanks;
+                continue;
+            }
+            blanks = 0;
+            row(r, *a, *b);
+        }
+    }
+
     // Every row of every worksheet the log wrote whose name is a value cell's
     // name holds that cell's value, a time-out text, or (for the refused
     // block only) the exception. Returns the number of value rows read.
@@ -254,43 +273,33 @@ protected:
         }
         int valueRows = 0;
         for (const auto &sheet : sheets_) {
-            int blanks = 0;
-            for (int row = 1; blanks < 50; ++row) {
-                const auto a = inspectCell(*sheet, QStringLiteral("A%1").arg(row));
-                const auto b = inspectCell(*sheet, QStringLiteral("B%1").arg(row));
-                if (!a || !b)
-                    break;
-                if (a->kind == SheetCell::Kind::Empty && b->kind == SheetCell::Kind::Empty) {
-                    ++blanks;
-                    continue;
-                }
-                blanks = 0;
-                const auto it = values.find(a->text);
-                if (a->kind != SheetCell::Kind::Text || a->text.isEmpty() || it == values.end())
-                    continue;
+            forEachLogRow(*sheet, 1, [&](int row, const SheetCell &a, const SheetCell &b) {
+                const auto it = values.find(a.text);
+                if (a.kind != SheetCell::Kind::Text || a.text.isEmpty() || it == values.end())
+                    return;
                 bool ok = false;
                 std::string shown;
-                if (b->kind == SheetCell::Kind::Number) {
+                if (b.kind == SheetCell::Kind::Number) {
                     ++valueRows;
-                    shown = QString::number(b->number, 'g', 15).toStdString();
+                    shown = QString::number(b.number, 'g', 15).toStdString();
                     ok = std::any_of(it->second.begin(), it->second.end(), [&](const std::string &t) {
-                        return QString::fromStdString(t).toDouble() == b->number;
+                        return QString::fromStdString(t).toDouble() == b.number;
                     });
-                } else if (b->kind == SheetCell::Kind::Text && !b->text.isEmpty()) {
-                    shown = b->text.toStdString();
-                    if (b->text.startsWith(QLatin1String("Exception")))
-                        ok = b->text == kIllegalAddress && refusedNames.count(a->text);
+                } else if (b.kind == SheetCell::Kind::Text && !b.text.isEmpty()) {
+                    shown = b.text.toStdString();
+                    if (b.text.startsWith(QLatin1String("Exception")))
+                        ok = b.text == kIllegalAddress && refusedNames.count(a.text);
                     else
-                        ok = isErrorText(b->text) || it->second.count(shown);
+                        ok = isErrorText(b.text) || it->second.count(shown);
                     if (it->second.count(shown))
                         ++valueRows;
                 } else {
-                    ok = b->kind == SheetCell::Kind::Empty || b->kind == SheetCell::Kind::Text;
+                    ok = b.kind == SheetCell::Kind::Empty || b.kind == SheetCell::Kind::Text;
                 }
                 if (!ok)
-                    misplaced_.push_back("log row " + std::to_string(row) + " '" + a->text.toStdString()
+                    misplaced_.push_back("log row " + std::to_string(row) + " '" + a.text.toStdString()
                                          + "' held " + shown);
-            }
+            });
         }
         return valueRows;
     }
@@ -498,9 +507,6 @@ protected:
         return step >= 1 && step <= int(meter_link::pollTable(page_, typeCode_).size());
     }
 
-    // An outage of the given length that begins as the request of `step`
-    // is due. With lost, that request reaches the meter, which drops the
-    // line without answering it; else the line is down before it goes.
     // Where the log goes on from: its worksheet and the next row.
     struct LogMark
     {
@@ -513,23 +519,19 @@ protected:
     // of worksheet or workbook.
     QStringList logTextsSince(const LogMark &mark) const
     {
+        if (!mark.sheet || mark.sheet == form->st.xl_sheet)
+            return logTextsFrom(*form, mark.row);
         QStringList texts;
-        if (mark.sheet && mark.sheet != form->st.xl_sheet) {
-            for (int row = mark.row, blanks = 0; blanks < 50; ++row) {
-                const auto a = inspectCell(*mark.sheet, QStringLiteral("A%1").arg(row));
-                const auto b = inspectCell(*mark.sheet, QStringLiteral("B%1").arg(row));
-                if (!a || !b)
-                    break;
-                const bool blank = a->kind == SheetCell::Kind::Empty && b->kind == SheetCell::Kind::Empty;
-                blanks = blank ? blanks + 1 : 0;
-                if (b->kind == SheetCell::Kind::Text && !b->text.isEmpty())
-                    texts << b->text;
-            }
-            return texts + logTextsFrom(*form, 1);
-        }
-        return logTextsFrom(*form, mark.row);
+        forEachLogRow(*mark.sheet, mark.row, [&](int, const SheetCell &, const SheetCell &b) {
+            if (b.kind == SheetCell::Kind::Text && !b.text.isEmpty())
+                texts << b.text;
+        });
+        return texts + logTextsFrom(*form, 1);
     }
 
+    // An outage of the given length that begins as the request of `step`
+    // is due. With lost, that request reaches the meter, which drops the
+    // line without answering it; else the line is down before it goes.
     void outage(int step, qint64 lengthMs, bool lost)
     {
         ASSERT_TRUE(advanceUntil(20000, [&] { return !form->st.data_recieve && form->st.poll_step == step; }))
