@@ -55,19 +55,28 @@ TEST_F(EndToEnd, SlotMappingIsReadPolledAndWrittenBack)
         return form->slotValueBox(2)->text() == "230.5" && form->slotValueBox(3)->text() == "123456";
     }, 5000)) << form->slotValueBox(2)->text().toStdString() << " " << form->slotValueBox(3)->text().toStdString();
 
-    // DISCONNECT, a new parameter for slot 4, WRITE.
+    // DISCONNECT, a new parameter for slot 4, WRITE. A poll may still be on
+    // its way to the meter; what the tool sends from now on carries a later
+    // transaction identifier.
     form->cmdConnect_Click();
     ASSERT_EQ(form->cmdConnect->text(), "CONNECT");
+    const int lastPolled = form->st.last_transaction;
+    const auto sentSinceDisconnect = [&] {
+        std::vector<std::vector<uint8_t>> sent;
+        for (const auto &f : meter.frames())
+            if (f.size() >= 2 && ((f[0] << 8) | f[1]) > lastPolled)
+                sent.push_back(f);
+        return sent;
+    };
     pump(100);
     form->slotTypeList(4)->setCurrentIndex(0);
     form->slotParameterList(4)->setCurrentIndex(35);
     ASSERT_EQ(form->slotParameterList(4)->currentText(), "Frequency - 0x0046");
     const auto slots19And20 = meter.registersAt(Space::Holding, 10018, 2);
-    meter.clearFrames();
     form->write1->click();
-    ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 3 && !form->st.assg_write_pending; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return sentSinceDisconnect().size() >= 3 && !form->st.assg_write_pending; }, 5000));
     pump(100);
-    const auto frames = requests();
+    const auto frames = sentSinceDisconnect();
     ASSERT_EQ(frames.size(), 3u);
     const int starts[3] = {10000, 10006, 10012};
     for (int f = 0; f < 3; ++f) {

@@ -119,6 +119,22 @@ protected:
         return out;
     }
 
+    // The last request the meter received is a page read (the first read
+    // after CONNECT reads no registers) whose answer has not gone out, so
+    // the tool, which handles nothing between this look and the test's next
+    // step, has not had it. (The answers are taken first: one that goes out
+    // after them counts as not gone out, which it still is for the tool.)
+    bool aPageReadAwaitsItsAnswer() const
+    {
+        const auto sent = meter.replies();
+        const auto frames = meter.frames();
+        if (frames.empty() || frames.back().size() < 12 || frames.back()[7] != 4 || frames.back()[11] == 0)
+            return false;
+        const int id = (frames.back()[0] << 8) | frames.back()[1];
+        return std::none_of(sent.begin(), sent.end(),
+                            [&](const std::vector<uint8_t> &r) { return r.size() >= 2 && ((r[0] << 8) | r[1]) == id; });
+    }
+
     // The 3x page refuses the block at 3700 with exception 2 from now on.
     // The status box of the polling pages may show that exception only as
     // the answer to a read of that block: when it does, the read last sent
@@ -207,16 +223,19 @@ protected:
         return out;
     }
 
-    // Three times: the meter holds its answers for stallMs (two and a half
-    // watchdog periods of the page), then sends them all at once; the tool
-    // kept sending requests meanwhile.
-    void stallThenBurstThrice(int stallMs)
+    // Three times: the meter holds its answers until it holds three
+    // requests (the tool kept sending, giving up on each held one after its
+    // watchdog), then sends them all at once while the last is awaited.
+    void stallThenBurstThrice()
     {
         for (int round = 0; round < 3; ++round) {
             const std::size_t before = meter.bursts().size();
-            meter.stallThenBurst(stallMs);
+            meter.stallThenBurst(kStallEndedByTheTestMs);
+            ASSERT_TRUE(runUntil([&] { return meter.stallRequests() >= 3; }, 10000))
+                << "requests stopped coming during the stall";
+            meter.endStall();
             ASSERT_TRUE(runUntil([&] { return meter.bursts().size() > before; }, 5000));
-            EXPECT_GE(meter.bursts().back(), 2u) << "requests kept coming during the stall";
+            EXPECT_GE(meter.bursts().back(), 3u);
             run(20);
         }
     }
@@ -320,6 +339,9 @@ protected:
         EXPECT_TRUE(misplaced_.empty()) << misplaced_.size() << " misplaced values" << text.str();
     }
 
+    // Longer than any test waits: the test ends the stall itself.
+    static constexpr int kStallEndedByTheTestMs = 600000;
+
     int typeCode_ = 280;
     bool exceptionBlock_ = false;
     std::vector<Watched> watched_;
@@ -347,7 +369,7 @@ TEST_P(LateAnswersOnPages, StallThenBurstOnTheThreeXPage)
     connectOn(1);
     ASSERT_TRUE(runUntil([&] { return unfilled(form->ListView1).empty(); }, 8000));
 
-    ASSERT_NO_FATAL_FAILURE(stallThenBurstThrice(330));
+    ASSERT_NO_FATAL_FAILURE(stallThenBurstThrice());
     const std::size_t frames = meter.frameCount();
     expectPollingGoesOn(form->ListView1);
     EXPECT_GT(meter.frameCount(), frames);
@@ -366,7 +388,7 @@ TEST_F(LateAnswers, StallThenBurstOnTheTariffPage)
     connectOn(7);
     ASSERT_TRUE(runUntil([&] { return unfilled(form->ListView6).empty(); }, 8000));
 
-    ASSERT_NO_FATAL_FAILURE(stallThenBurstThrice(250));
+    ASSERT_NO_FATAL_FAILURE(stallThenBurstThrice());
     expectPollingGoesOn(form->ListView6);
     EXPECT_GT(checkLogRows(), 50);
     expectNothingMisplaced();
@@ -408,9 +430,10 @@ TEST_F(LateAnswers, DelaysLongerAndShorterThanTheWatchdog)
     expectNothingMisplaced();
 }
 
-// The operator changes tabs every 40 ms while the meter answers in 40 ms,
-// so most changes leave a request out. The answer belongs to the page that
-// was left and is never shown on the new one.
+// The operator changes tabs while the meter answers in 40 ms: every other
+// change leaves a page read out, its answer still to come; the others come
+// soon after CONNECT. The answer belongs to the page that was left and is
+// never shown on the new one.
 TEST_P(LateAnswersOnPages, TabChangesWhileARequestIsOut)
 {
     startFast(GetParam());
@@ -422,23 +445,19 @@ TEST_P(LateAnswersOnPages, TabChangesWhileARequestIsOut)
     watchPage(form->ListView4, PolledPage::Energy);
     meter.setReplyDelayMs(40);
     const int tabs[] = {1, 7, 5};
-    int changesWithAPageReadOut = 0;
     const int changes = GetParam() == 280 ? 40 : 20;   // the other code more briefly
     for (int i = 0; i < changes; ++i) {
-        // A page read went out on the tab being left and its answer is not
-        // yet back (the first read after CONNECT reads no registers).
-        const auto frames = meter.frames();
-        if (!frames.empty() && frames.back()[7] == 4 && frames.back()[11] > 0
-            && meter.replies().size() < frames.size())
-            ++changesWithAPageReadOut;
+        if (i % 2)
+            ASSERT_TRUE(runUntil([&] { return aPageReadAwaitsItsAnswer(); }, 5000))
+                << "no page read went out on tab " << form->selectedTab();
         // An answer to the page left may come before CONNECT is pressed on
         // the new one, or after.
         form->selectTab(tabs[i % 3]);
         run(15);
         connectOn(tabs[i % 3]);
-        run(i % 2 ? 45 : 25);   // long enough, every other time, for a page read to go out
+        if (i % 2)
+            run(25);
     }
-    EXPECT_GE(changesWithAPageReadOut, changes / 5) << "of " << changes << " tab changes";
     connectOn(5);
     expectPollingGoesOn(form->ListView4);
     connectOn(7);
@@ -643,37 +662,40 @@ protected:
     }
 
     // The next answer cut after `bytes`, the line ended; back when the
-    // meter has answered a request on a new line.
+    // meter has answered a request on a new line. The meter says which
+    // answer it cut: an answer to a request already on its way when the cut
+    // was armed may go out whole before it.
     void cut(int bytes, testmeter::LineEnd end)
     {
         SCOPED_TRACE(testing::Message() << "cut after " << bytes << " bytes, then "
                                         << (end == testmeter::LineEnd::Reset ? "reset" : "closed"));
         keepLogSheet();
         const int row = int(form->st.log_row) + 1;
-        const std::size_t replies = meter.replies().size();
-        const int lines = meter.connectionsAccepted();
+        const std::size_t cutsBefore = meter.cuts().size();
         meter.cutNextAnswer(bytes, end);
-        ASSERT_TRUE(runUntil([&] { return meter.connectionsAccepted() > lines && meter.replies().size() > replies + 1; },
-                             5000)) << "no answer on a new line";
+        std::vector<testmeter::TestMeter::Cut> cuts;
+        ASSERT_TRUE(runUntil([&] {
+            cuts = meter.cuts();
+            return cuts.size() > cutsBefore && meter.replies().size() > cuts[cutsBefore].replyIndex + 1;
+        }, 5000)) << "no answer cut, or none after it on a new line";
         run(5);
-        const std::vector<uint8_t> cutWrite = meter.replies()[replies];
-        ASSERT_LE(cutWrite.size(), std::size_t(bytes));
+        const testmeter::TestMeter::Cut &made = cuts[cutsBefore];
+        ASSERT_EQ(made.sent.size(), std::min(made.wholeSize, std::size_t(bytes)));
         const QStringList texts = logTextsFrom(*form, row);
         EXPECT_EQ(texts.count(QStringLiteral("TIMEOUT ENCOUNTERED")), 0);
         const int recorded = int(texts.count(QStringLiteral("DEVICE DISCONNECTED")));
         // A shorter answer went out whole: the line lost after it costs the
         // request due next, recorded as its failed send.
-        const bool whole = cutWrite.size() >= 6 && cutWrite.size() == 6u + (cutWrite[4] << 8 | cutWrite[5]);
-        if (bytes < 2 || whole) {
+        if (made.sent.size() == made.wholeSize) {
             EXPECT_GT(recorded, 0);
             return;
         }
         // One record, of the request whose answer was cut.
         const auto frames = meter.frames();
         const auto asked = std::find_if(frames.rbegin(), frames.rend(), [&](const std::vector<uint8_t> &f) {
-            return f.size() >= 12 && f[0] == cutWrite[0] && f[1] == cutWrite[1];
+            return f.size() >= 12 && ((f[0] << 8) | f[1]) == made.transaction;
         });
-        ASSERT_NE(asked, frames.rend());
+        ASSERT_NE(asked, frames.rend()) << "no request " << made.transaction;
         EXPECT_EQ(recorded, ((*asked)[10] << 8 | (*asked)[11]) / 2);
         ++cutsRecorded_;
     }
@@ -878,19 +900,27 @@ TEST_F(LateAnswersOnSettings, ALateAnswerIsNeverTheNextSettingsValue)
 TEST_F(LateAnswersOnSettings, AStallThenABurstOfEveryHeldRead)
 {
     onSettingsTab();
-    meter.stallThenBurst(600);
-    // The operator reads one setting, then keeps reading another, each read
-    // given up in turn, until the meter answers them all at once: the
-    // burst begins with the first setting's value, while the other is
-    // awaited.
-    for (int i = 0; meter.bursts().empty() && i < 20; ++i) {
+    meter.stallThenBurst(kStallEndedByTheTestMs);
+    // The operator reads one setting, then another, each read given up in
+    // turn, and reads the other again: the meter answers all three at once
+    // while the last is awaited, the burst beginning with the first
+    // setting's value.
+    for (const Setting &s : {kSecond, kFirst}) {
         const std::size_t shown = messages.messages.size();
         const int before = successes_;
-        readSetting(i == 0 ? kSecond : kFirst);
+        readSetting(s);
         ASSERT_TRUE(waitForTheEnd(shown, before));
     }
-    ASSERT_EQ(meter.bursts().size(), 1u);
-    EXPECT_GE(meter.bursts()[0], 3u);
+    {
+        const std::size_t shown = messages.messages.size();
+        const int before = successes_;
+        readSetting(kFirst);
+        EXPECT_EQ(meter.stallRequests(), 3u);
+        meter.endStall();
+        ASSERT_TRUE(waitForTheEnd(shown, before));
+    }
+    ASSERT_TRUE(meter.waitForBursts(1, 3000));
+    EXPECT_EQ(meter.bursts(), std::vector<std::size_t>{3});
     waitForEveryAnswer();
 
     const int before = successes_;

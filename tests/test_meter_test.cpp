@@ -524,6 +524,28 @@ TEST_F(TestMeterTest, AStallBeginsWithTheNextRequestAndHoldsExceptionsToo)
     EXPECT_EQ(meter.bursts(), std::vector<std::size_t>{2});
 }
 
+TEST_F(TestMeterTest, AStallEndsInItsBurstWhenTheTestSays)
+{
+    RawClient c(port);
+    meter.endStall();   // none under way: nothing to end, nothing kept for later
+    meter.stallThenBurst(600000);
+    EXPECT_EQ(meter.stallRequests(), 0u);
+    c.send(withTransaction(readRequest(4, 0, 2), 1));
+    c.send(withTransaction(readRequest(4, 40, 2), 2));
+    ASSERT_TRUE(meter.waitForFrames(2, 1000));
+    EXPECT_EQ(meter.stallRequests(), 2u);
+    EXPECT_TRUE(oneRead(c, 100).empty());
+
+    meter.endStall();
+    Bytes expected = floatReply(1, 0);
+    const Bytes second = floatReply(2, 40);
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(oneRead(c, 2000), expected);
+    EXPECT_EQ(meter.bursts(), std::vector<std::size_t>{2});
+    EXPECT_FALSE(meter.stalling());
+    EXPECT_EQ(meter.stallRequests(), 0u);
+}
+
 TEST_F(TestMeterTest, ANewLineEndsAStallAndItsHeldAnswersAreLost)
 {
     {
@@ -677,6 +699,13 @@ TEST_F(TestMeterTest, ACutAnswerSendsItsFirstBytesThenEndsTheLine)
                     EXPECT_EQ(got.last, 0);
                 }
                 EXPECT_EQ(meter.replies().back(), sent);
+                // The meter says which answer it cut and what of it left.
+                const std::vector<TestMeter::Cut> cuts = meter.cuts();
+                ASSERT_FALSE(cuts.empty());
+                EXPECT_EQ(cuts.back().transaction, 0x0102);
+                EXPECT_EQ(cuts.back().sent, sent);
+                EXPECT_EQ(cuts.back().wholeSize, whole.size());
+                EXPECT_EQ(cuts.back().replyIndex, meter.replies().size() - 1);
             }
             // One shot: the next line is served whole.
             RawClient next(port);

@@ -4,12 +4,14 @@
 # several side by side: a test that fails now and then on a good tree shows
 # here. By hand; the gate runs each of them once.
 #   tools/stress/repeat_e2e.sh [build dir] [runs in a row] [side by side]
-# defaults: build 30 8
+# defaults: build 30 8. CPUS=0,1 runs them all on those two cores only.
 set -euo pipefail
 BUILD_DIR=${1:-build}
 RUNS=${2:-30}
 JOBS=${3:-8}
 SUITES='EndToEnd|LateAnswers|MeterOutages|CutAnswers|TestMeter|DiscoveryResponder|RealSocket'
+PIN=()
+[ -z "${CPUS:-}" ] || PIN=(taskset -c "$CPUS")
 cd "$BUILD_DIR"
-QT_QPA_PLATFORM=offscreen ctest -R "$SUITES" --repeat until-fail:"$RUNS" -j"$JOBS" \
+QT_QPA_PLATFORM=offscreen "${PIN[@]}" ctest -R "$SUITES" --repeat until-fail:"$RUNS" -j"$JOBS" \
   --timeout 300 --output-on-failure

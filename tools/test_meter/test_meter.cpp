@@ -499,6 +499,27 @@ bool TestMeter::stalling() const
     return stallArmedMs_ > 0 || stallActive_;
 }
 
+std::size_t TestMeter::stallRequests() const
+{
+    std::lock_guard lock(m_);
+    return stallActive_ ? stallRequests_ : 0;
+}
+
+void TestMeter::endStall()
+{
+    std::lock_guard lock(m_);
+    if (!stallActive_)
+        return;
+    stallEndAsked_ = true;
+    wake();
+}
+
+std::vector<TestMeter::Cut> TestMeter::cuts() const
+{
+    std::lock_guard lock(m_);
+    return cuts_;
+}
+
 std::vector<std::size_t> TestMeter::bursts() const
 {
     std::lock_guard lock(m_);
@@ -623,12 +644,14 @@ void TestMeter::clearFrames()
     frames_.clear();
     replies_.clear();
     bursts_.clear();
+    cuts_.clear();
 }
 
 std::vector<std::vector<std::uint8_t>> TestMeter::takeFrames()
 {
     std::lock_guard lock(m_);
     replies_.clear();
+    cuts_.clear();
     return std::exchange(frames_, {});
 }
 
@@ -906,7 +929,11 @@ void TestMeter::handleFrame(const std::vector<std::uint8_t> &frame)
             stallActive_ = true;
             stallEnd_ = arrived + std::chrono::milliseconds(stallArmedMs_);
             stallArmedMs_ = 0;
+            stallRequests_ = 0;
+            stallEndAsked_ = false;
         }
+        if (stallActive_)
+            ++stallRequests_;
 
         int exceptionCode = -1;
         if (dropNext_) {
@@ -960,8 +987,12 @@ void TestMeter::sendDue()
         return;
     const auto now = Clock::now();
     if (stallActive_) {
-        if (now < stallEnd_)
-            return;
+        {
+            std::lock_guard lock(m_);
+            if (now < stallEnd_ && !stallEndAsked_)
+                return;
+            stallEndAsked_ = false;
+        }
         // The stall is over: everything held goes out in one write.
         std::vector<std::vector<std::uint8_t>> held;
         for (PendingReply &p : pending_)
@@ -1027,7 +1058,10 @@ TestMeter::Write TestMeter::takeWrite(const std::vector<std::vector<std::uint8_t
         cutArmed_ = false;
         write.cut = true;
         write.end = cutEnd_;
-        write.bytes.resize(std::min(write.bytes.size(), static_cast<std::size_t>(cutBytes_)));
+        const std::size_t whole = write.bytes.size();
+        write.bytes.resize(std::min(whole, static_cast<std::size_t>(cutBytes_)));
+        const auto &answer = frames.back();
+        cuts_.push_back({answer.size() >= 2 ? (answer[0] << 8) | answer[1] : -1, write.bytes, whole, replies_.size()});
         replies_.push_back(write.bytes);
     } else {
         replies_.insert(replies_.end(), frames.begin(), frames.end());

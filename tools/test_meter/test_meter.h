@@ -145,6 +145,13 @@ public:
     // in one write. A line that closes drops its queue and ends the stall.
     void stallThenBurst(int ms);
     bool stalling() const;                 // a stall is armed or under way
+    // Requests received since the stall under way began, the one that began
+    // it included; 0 when none is under way.
+    std::size_t stallRequests() const;
+    // The stall under way ends now, in its burst, as when its time is up;
+    // nothing happens when none is under way. A test that must know what a
+    // burst holds arms a long stall and ends it on an event it waits for.
+    void endStall();
     // Number of answers in each burst sent so far, oldest first.
     std::vector<std::size_t> bursts() const;
     bool waitForBursts(std::size_t n, int timeoutMs) const; // bursts().size() >= n
@@ -172,9 +179,18 @@ public:
     // it would have gone out: a foreign frame and stacked copies included,
     // any split ignored; armed during a stall, it cuts the stall's burst. It
     // stays armed until a write goes out, also across lines. replies()
-    // records the bytes that left as one entry. The next connection is
-    // served as usual, with nothing of the cut line held or stacked.
+    // records the bytes that left as one entry, and cuts() the cut itself.
+    // The next connection is served as usual, with nothing of the cut line
+    // held or stacked.
     void cutNextAnswer(int bytes, LineEnd end);
+    // A cut made, as the meter made it: which answer it took and what left.
+    struct Cut {
+        int transaction;                // the answer's identifier: the last frame of the write
+        std::vector<std::uint8_t> sent; // the bytes that left
+        std::size_t wholeSize;          // the write as it would have gone out
+        std::size_t replyIndex;         // its entry in replies()
+    };
+    std::vector<Cut> cuts() const;      // oldest first; clearFrames() clears them
     // Every answer goes out in one write behind a foreign frame: a complete
     // Modbus/TCP frame with protocol identifier 1 (so no client may take it
     // as an answer), the answer's own transaction identifier, unit and
@@ -209,7 +225,7 @@ public:
     std::vector<std::vector<std::uint8_t>> frames() const;  // requests as received
     std::size_t frameCount() const;
     bool waitForFrames(std::size_t n, int timeoutMs) const; // frameCount() >= n
-    void clearFrames(); // also clears replies() and bursts()
+    void clearFrames(); // also clears replies(), bursts() and cuts()
     std::vector<std::vector<std::uint8_t>> takeFrames(); // frames() and clear them, atomically
     // Bytes sent back, one frame per entry in the order they went on the
     // wire: a stacked write adds its late copies, then the awaited answer; a
@@ -293,8 +309,11 @@ private:
     bool disconnectRequested_ = false;
     bool clientConnected_ = false;
     int stallArmedMs_ = 0;   // the next request begins a stall of this long
+    std::size_t stallRequests_ = 0; // received since the stall under way began
+    bool stallEndAsked_ = false;    // endStall() while one is under way
 
-    // Server thread only: answers waiting to go out, and the stall under way.
+    // Server thread only: answers waiting to go out, and when the stall under
+    // way ends. (Whether one is under way, stallActive_, changes under m_.)
     std::deque<PendingReply> pending_;
     bool stallActive_ = false;
     Clock::time_point stallEnd_{};
@@ -302,6 +321,7 @@ private:
     std::vector<std::vector<std::uint8_t>> frames_;
     std::vector<std::vector<std::uint8_t>> replies_;
     std::vector<std::size_t> bursts_;
+    std::vector<Cut> cuts_;
     int accepted_ = 0;
 
     // Outage: the state asked for (under m_), and whether the port listens.
