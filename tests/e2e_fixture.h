@@ -43,11 +43,12 @@ protected:
     void SetUp() override { startTool(280); }
 
     // The meter on a port of this test's own, and the tool started on it.
+    // When either fails the test has failed, and a test that called this
+    // from its body returns on HasFatalFailure().
     void startTool(int typeCode)
     {
         ASSERT_TRUE(logDir.isValid());
-        meterPort = portLease.startMeter(meter, typeCode);
-        ASSERT_GT(meterPort, 0);
+        ASSERT_TRUE(portLease.startMeter(meter, typeCode, meterPort));
         useOffscreen(env, socket, messages, clock, logDir.path() + QStringLiteral("/"));
         env.timeScale = timeScale;
         form = openOffscreenWindow(env);

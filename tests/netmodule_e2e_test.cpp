@@ -34,6 +34,8 @@ protected:
     void SetUp() override
     {
         EndToEnd::SetUp();
+        if (HasFatalFailure())
+            return;   // the failed start says why
         const int udpPort = responder.start(0);
         ASSERT_GT(udpPort, 0);
         responder.addAnnouncement(

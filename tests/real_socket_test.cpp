@@ -11,8 +11,8 @@ TEST(RealSocket, OnlyATakenConnectCountsAsALineUp)
 {
     PortLease lease;
     testmeter::TestMeter meter;
-    const int port = lease.startMeter(meter, 280);
-    ASSERT_GT(port, 0);
+    int port = 0;
+    ASSERT_TRUE(lease.startMeter(meter, 280, port));
     QtSocketControl socket;
     const QHostAddress loopback(QHostAddress::LocalHost);
     const auto settled = [&] { return socket.state() != SocketControl::State::Connecting; };

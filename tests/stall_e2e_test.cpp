@@ -363,6 +363,8 @@ class LateAnswersOnPages : public LateAnswers, public ::testing::WithParamInterf
 TEST_P(LateAnswersOnPages, StallThenBurstOnTheThreeXPage)
 {
     startFast(GetParam());
+    if (HasFatalFailure())
+        return;
     refuseOneBlock();
     form->selectTab(1);
     watchPage(form->ListView1, PolledPage::Page3x);
@@ -383,6 +385,8 @@ TEST_P(LateAnswersOnPages, StallThenBurstOnTheThreeXPage)
 TEST_F(LateAnswers, StallThenBurstOnTheTariffPage)
 {
     startFast(280);
+    if (HasFatalFailure())
+        return;
     form->selectTab(7);
     watchPage(form->ListView6, PolledPage::Tariff);
     connectOn(7);
@@ -406,6 +410,8 @@ TEST_F(LateAnswers, DelaysLongerAndShorterThanTheWatchdog)
         {7, PolledPage::Tariff, 30},
     };
     startFast(280);
+    if (HasFatalFailure())
+        return;
     refuseOneBlock();
     form->selectTab(7);
     form->selectTab(1);
@@ -437,6 +443,8 @@ TEST_F(LateAnswers, DelaysLongerAndShorterThanTheWatchdog)
 TEST_P(LateAnswersOnPages, TabChangesWhileARequestIsOut)
 {
     startFast(GetParam());
+    if (HasFatalFailure())
+        return;
     form->selectTab(5);
     form->selectTab(7);
     form->selectTab(1);
@@ -485,7 +493,7 @@ protected:
         env.spreadsheet = &MemoryOnlySpreadsheet::create;   // hours of log, kept in memory
         typeCode_ = typeCode;
         startTool(typeCode);
-        if (!form)
+        if (HasFatalFailure())
             return;
         time_.watch({form->Timer1, form->Timer2, form->Timer3, form->Timer4, form->Timer5, form->Timer6});
     }
@@ -596,7 +604,8 @@ protected:
     void walkOutages(int typeCode, int tab, QTreeWidget *const Form1::*list, PolledPage page)
     {
         startWithSimulatedTime(typeCode);
-        ASSERT_TRUE(form);
+        if (HasFatalFailure())
+            return;
         page_ = page;
         list_ = form.get()->*list;
         form->selectTab(tab);
@@ -654,7 +663,8 @@ protected:
         timeScale = 0.1;
         typeCode_ = 280;
         startTool(280);
-        ASSERT_TRUE(form);
+        if (HasFatalFailure())
+            return;
         list_ = form.get()->*p.list;
         watchPage(list_, p.page);
         connectOn(p.tab);
@@ -725,7 +735,7 @@ TEST_P(CutAnswersOnPages, ACutAnswerNeverReachesThePageOrTheLog)
     const Page &p = pages.at(GetParam());
     startOn(p);
     if (HasFailure())
-        return;
+        return;   // no page to cut answers on
     for (std::size_t i = 0; i < p.cuts.size() && !HasFailure(); ++i) {
         for (const auto end : {testmeter::LineEnd::Reset, testmeter::LineEnd::Close}) {
             if (p.page == PolledPage::Page3x && (end == testmeter::LineEnd::Reset) != (i % 2 == 0))
@@ -750,7 +760,8 @@ INSTANTIATE_TEST_SUITE_P(Tabs, CutAnswersOnPages, ::testing::Values(1, 4, 5, 6, 
 TEST_F(CutAnswers, AForeignFrameInFrontOfEachAnswerCostsNothing)
 {
     startOn({1, &Form1::ListView1, PolledPage::Page3x, {}});
-    ASSERT_TRUE(form);
+    if (HasFailure())
+        return;
     keepLogSheet();
     const int row = int(form->st.log_row) + 1;
     meter.setForeignFrameBefore(true);
@@ -778,6 +789,8 @@ protected:
     void onSettingsTab()
     {
         startForSettings(280);
+        if (HasFatalFailure())
+            return;
         form->selectTab(1);
         form->selectTab(0);
         ASSERT_TRUE(waitFor([&] { return socket.state() == SocketControl::State::Connected; }, 3000));
@@ -845,6 +858,8 @@ protected:
 TEST_F(LateAnswersOnSettings, ALateAnswerIsNeverTheNextSettingsValue)
 {
     onSettingsTab();
+    if (HasFatalFailure())
+        return;
     // A meter faster than the watchdog: each read shows its own value.
     meter.setReplyDelayMs(20);
     for (const Setting &s : {kFirst, kSecond, kFirst}) {
@@ -900,6 +915,8 @@ TEST_F(LateAnswersOnSettings, ALateAnswerIsNeverTheNextSettingsValue)
 TEST_F(LateAnswersOnSettings, AStallThenABurstOfEveryHeldRead)
 {
     onSettingsTab();
+    if (HasFatalFailure())
+        return;
     meter.stallThenBurst(kStallEndedByTheTestMs);
     // The operator reads one setting, then another, each read given up in
     // turn, and reads the other again: the meter answers all three at once

@@ -139,8 +139,7 @@ class TestMeterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        port = lease.startMeter(meter, 280);
-        ASSERT_GT(port, 0);
+        ASSERT_TRUE(lease.startMeter(meter, 280, port));
     }
     PortLease lease;   // the port stays this test's own through outages
     TestMeter meter;
@@ -827,8 +826,8 @@ TEST(TestMeterLife, StopsWithAClientAttachedAndRestarts)
 {
     PortLease lease;   // the port stays this test's own between stop and start
     TestMeter meter;
-    const int port = lease.startMeter(meter, 280);
-    ASSERT_GT(port, 0);
+    int port = 0;
+    ASSERT_TRUE(lease.startMeter(meter, 280, port));
     EXPECT_EQ(meter.start(), -1); // already running
     RawClient c(port);
     ASSERT_TRUE(meter.waitForConnections(1, 1000));
