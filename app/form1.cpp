@@ -93,6 +93,10 @@ Form1::Form1(const Form1Environment &env, QWidget *parent)
         view->setFrameShape(QFrame::NoFrame);
         view->setWidgetResizable(true);
         view->setWidget(pages[i]);
+        // Neither the view nor the page paints a background of its own: the
+        // tab's pane shows through them, as behind a page placed in the tab.
+        view->viewport()->setAutoFillBackground(false);
+        pages[i]->setAutoFillBackground(false);
         SSTab1->addTab(view, QString::fromLatin1(captions[i]));
     }
     buildSettingsPage(pages[0]);

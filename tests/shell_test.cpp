@@ -1,8 +1,10 @@
 #include "form1_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -357,5 +359,68 @@ TEST_F(Shell, PagesScrollWhereTheyReachPastTheTab)
         const QRect box(form->slotValueBox(20)->mapTo(slotView->viewport(), QPoint(0, 0)),
                         form->slotValueBox(20)->size());
         EXPECT_EQ(slotView->viewport()->rect().contains(box), c.wider.isEmpty());
+    }
+}
+
+// A page that fits its tab looks as a page placed straight in the tab: its
+// view paints no frame and no background of its own, so the tab's pane and
+// the frames on the page keep their shades.
+TEST_F(Shell, APageThatFitsLooksAsAPagePlacedInTheTab)
+{
+    const struct
+    {
+        QSize screen;
+        QList<int> scrolling;   // pages that scroll, left out here
+    } cases[] = {
+        {QSize(1920, 1080), {}},
+        {QSize(1280, 800), {}},
+        {QSize(1024, 768), {3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height());
+        form.reset();
+        env.screen = c.screen;
+        form = openOffscreenWindow(env);
+        chooseModel(1);
+        form->show();
+        for (int i = 0; i < 8; ++i) {
+            if (c.scrolling.contains(i))
+                continue;
+            form->selectTab(i);
+            for (int round = 0; round < 3; ++round)   // lists lay out their rows, then their scroll bars
+                QCoreApplication::processEvents();
+            if (QWidget *focused = QApplication::focusWidget())
+                focused->clearFocus();   // no text cursor in either picture
+            const QImage inView = form->SSTab1->grab().toImage();
+
+            // The same controls on a plain widget where the view was, as a
+            // page is when the tab holds it itself.
+            auto *view = qobject_cast<QScrollArea *>(form->SSTab1->widget(i));
+            ASSERT_TRUE(view) << "page " << i;
+            auto *plain = new QWidget(view->parentWidget());
+            plain->setGeometry(view->geometry());
+            for (QWidget *control : view->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                const bool shown = !control->isHidden();
+                control->setParent(plain);
+                control->setVisible(shown);
+            }
+            view->hide();
+            plain->show();
+            const QImage placed = form->SSTab1->grab().toImage();
+            plain->hide();
+
+            ASSERT_EQ(inView.size(), placed.size()) << "page " << i;
+            if (inView == placed)
+                continue;
+            int differing = 0;
+            QPoint first;
+            for (int y = 0; y < placed.height(); ++y)
+                for (int x = 0; x < placed.width(); ++x)
+                    if (inView.pixel(x, y) != placed.pixel(x, y) && differing++ == 0)
+                        first = QPoint(x, y);
+            ADD_FAILURE() << "page " << i << ": " << differing << " pixels differ from the page placed in the tab, "
+                          << "the first at (" << first.x() << "," << first.y() << "), grey "
+                          << qGray(inView.pixel(first)) << " instead of " << qGray(placed.pixel(first));
+        }
     }
 }
