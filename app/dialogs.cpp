@@ -19,6 +19,7 @@ Form7::Form7(Form1 *main) : QDialog(nullptr), main_(main)
     Combo22 = new QComboBox(this);
     Combo22->setObjectName(QStringLiteral("Combo22"));
     Combo22->setEditable(true);
+    showListTextFromItsStart(Combo22);
     Combo22->setInsertPolicy(QComboBox::NoInsert);
     Combo22->setGeometry(20, 20, 260, 26);
     Combo22->setEditText(QStringLiteral("Select The Connected Meter"));

@@ -23,6 +23,26 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <memory>
+#include <utility>
+
+void showListTextFromItsStart(QComboBox *list)
+{
+    QLineEdit *field = list->lineEdit();
+    // A text put there ends with the cursor after its last letter, and the
+    // field scrolls to show the cursor: the cursor goes to the first letter
+    // instead. An edit of the operator's is announced (textEdited) before
+    // its change, and is left as it is.
+    auto typed = std::make_shared<bool>(false);
+    QObject::connect(field, &QLineEdit::textEdited, field, [typed] { *typed = true; });
+    QObject::connect(field, &QLineEdit::textChanged, field, [field, typed] {
+        if (!std::exchange(*typed, false))
+            field->home(false);
+    });
+    // Choosing the entry already shown changes no text.
+    QObject::connect(list, &QComboBox::activated, field, [field] { field->home(false); });
+}
+
 namespace {
 
 QLabel *label(QWidget *parent, const QString &text, int x, int y, int w = 90, int h = 22)
@@ -56,6 +76,7 @@ QComboBox *comboBox(QWidget *parent, const QString &name, const QString &text, i
     auto *c = new QComboBox(parent);
     c->setObjectName(name);
     c->setEditable(true);
+    showListTextFromItsStart(c);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setGeometry(x, y, w, 24);
     c->setCurrentIndex(-1);

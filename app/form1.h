@@ -62,6 +62,12 @@ struct Form1Environment
     Form7 *modelDialog = nullptr;
 };
 
+// Makes an editable list show its text from the first letter, as its
+// drop-down shows it, whenever the tool puts a text there or the operator
+// chooses an entry; text the operator types keeps the cursor where the
+// typing puts it. Every editable list the tool makes gets this.
+void showListTextFromItsStart(QComboBox *list);
+
 class Form1 : public QMainWindow
 {
     Q_OBJECT

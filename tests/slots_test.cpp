@@ -5,10 +5,14 @@
 
 #include "slots/para_type_catalogues.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QTest>
 #include <set>
 
 using namespace slot_editor;
@@ -1005,4 +1009,141 @@ TEST_F(Slots, ValueBoxesShowWholeValues)
                 << value << " in slot " << k << " is cut at the front";
         }
     }
+}
+
+// ---- What a list shows -----------------------------------------------------
+
+namespace {
+
+// Whether a list's field shows its text from the first letter, as the
+// operator sees it: the field as painted is compared, pixel by pixel, with
+// a field of the same size, font and state that holds only the text's first
+// letters (they fit, so they show from the start), over the part of the
+// field those letters cover but the last.
+testing::AssertionResult showsTextFromItsStart(QComboBox *list)
+{
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();   // no text cursor in the picture
+    QLineEdit *field = list->lineEdit();
+    const QString text = field->text();
+    const QImage shown = field->grab().toImage();
+
+    const QFontMetrics metrics(field->font());
+    qsizetype letters = 0;
+    while (letters < text.size() && metrics.horizontalAdvance(text.left(letters + 1)) < field->width() / 3)
+        ++letters;
+    if (letters < 2)
+        return testing::AssertionFailure() << "too short to tell: \"" << text.toStdString() << "\"";
+    QLineEdit start(list);
+    start.setFrame(false);
+    start.setGeometry(field->geometry());
+    start.setText(text.left(letters));
+    const QImage reference = start.grab().toImage();
+
+    const int covered = field->contentsRect().left() + metrics.horizontalAdvance(text.left(letters - 1));
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < covered; ++x)
+            if (shown.pixel(x, y) != reference.pixel(x, y))
+                return testing::AssertionFailure() << list->objectName().toStdString() << " does not show \""
+                                                   << text.toStdString() << "\" from its first letter";
+    return testing::AssertionSuccess();
+}
+
+// The operator opens the list's drop-down and clicks the entry in row.
+void chooseFromDropDown(QComboBox *list, int row)
+{
+    list->showPopup();
+    QAbstractItemView *entries = list->view();
+    const QModelIndex entry = list->model()->index(row, list->modelColumn());
+    entries->scrollTo(entry);
+    QTest::mouseClick(entries->viewport(), Qt::LeftButton, Qt::NoModifier, entries->visualRect(entry).center());
+}
+
+} // namespace
+
+// The texts a READ puts into the type and parameter lists show from their
+// first letters, however long they are.
+TEST_F(Slots, ListsFilledByReadShowTheirTextsFromTheStart)
+{
+    std::array<uint16_t, 18> regs{};
+    regs[1] = 0x0002;    // slot 2: Voltage L2 (Voltage L23 for 3P3W)
+    regs[4] = 0x0906;    // slot 5: a harmonic
+    regs[6] = 0x03F8;    // slot 7: an energy
+    regs[8] = 0x0FA0;    // slot 9: a tariff float
+    regs[10] = 0x0D92;   // slot 11: an old max/min
+    regs[12] = 0x0514;   // slot 13: a tariff long
+    readMapping(regs);
+    form->show();
+    int longerThanTheirFields = 0;
+    for (int k = 1; k <= 20; ++k) {
+        for (QComboBox *list : {types(k), parameters(k)}) {
+            if (list->currentText().isEmpty())
+                continue;
+            EXPECT_TRUE(showsTextFromItsStart(list)) << "slot " << k;
+            const QLineEdit *field = list->lineEdit();
+            if (field->fontMetrics().horizontalAdvance(field->text()) > field->contentsRect().width())
+                ++longerThanTheirFields;
+        }
+    }
+    EXPECT_GE(longerThanTheirFields, 6);
+}
+
+// An entry the operator chooses from a drop-down shows from its first
+// letter, also when it is the entry already shown and the field had been
+// scrolled to its end.
+TEST_F(Slots, AnEntryChosenFromTheDropDownShowsFromItsFirstLetter)
+{
+    onSlotPage();
+    form->show();
+    st().assg_config_read = true;
+    form->Check[3]->setChecked(true);
+    ASSERT_TRUE(types(3)->isEnabled());
+
+    chooseFromDropDown(types(3), 0);
+    ASSERT_EQ(types(3)->currentText(), "Normal 3x parameter");
+    EXPECT_TRUE(showsTextFromItsStart(types(3)));
+
+    const struct
+    {
+        const char *how;
+        int row;
+        bool fieldAtItsEnd;   // the operator had sent the field to its end first
+    } choices[] = {
+        {"a new entry", 0, false},
+        {"the entry already shown", 0, true},
+        {"another entry", 1, true},
+    };
+    for (const auto &c : choices) {
+        SCOPED_TRACE(c.how);
+        QComboBox *list = parameters(3);
+        if (c.fieldAtItsEnd) {
+            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->lineEdit(), &end);
+            ASSERT_FALSE(showsTextFromItsStart(list));
+        }
+        chooseFromDropDown(list, c.row);
+        EXPECT_FALSE(list->view()->isVisible());
+        ASSERT_EQ(list->currentIndex(), c.row);
+        EXPECT_EQ(list->currentText(), slot_editor::para_type_catalogue(0).at(c.row));
+        EXPECT_TRUE(showsTextFromItsStart(list));
+    }
+}
+
+// Typing goes where the cursor is, letter after letter, in a list whose
+// text the tool had set.
+TEST_F(Slots, TypingIntoAListPutsTheLettersInTheOrderTyped)
+{
+    onSlotPage();
+    st().assg_config_read = true;
+    form->Check[4]->setChecked(true);
+    types(4)->setCurrentIndex(0);
+    QComboBox *list = parameters(4);
+    ASSERT_TRUE(list->isEnabled());
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->lineEdit(), &end);
+    const QString before = list->currentText();
+    for (QChar c : QStringLiteral("xyz"))
+        typeInto(list, c);
+    EXPECT_EQ(list->currentText().toStdString(), (before + "xyz").toStdString());
+    EXPECT_EQ(list->lineEdit()->cursorPosition(), before.size() + 3);
 }
