@@ -44,6 +44,29 @@ TEST_F(EndToEnd, ConnectOnTheSettingsTabAndAgainAfterDisconnect)
     EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }, 8000));
 }
 
+// The first read after CONNECT waits 13 s for its answer, like a page read:
+// a meter that takes 2 s over it gets no notice and no time-out row, and its
+// answer (exception 3: it asks for no registers) is taken before the page
+// reads begin.
+TEST_F(EndToEnd, AFirstReadAnsweredInTwoSecondsIsTaken)
+{
+    meter.setReplyDelayMs(200);   // 2 s at the window's time scale
+    QStringList shown;
+    QObject watching;   // the watch ends with the test body
+    QObject::connect(form->ipaddress_check_for_3x, &QLineEdit::textChanged, &watching,
+                     [&](const QString &text) { shown << text; });
+    form->selectTab(1);
+    form->cmdConnect_Click();
+    ASSERT_TRUE(waitFor([&] { return cellText(form->ListView1, 1, 2).toStdString() == testmeter::expectedTextAt(0); },
+                        8000));
+    EXPECT_EQ(shown.filter(QStringLiteral("DEVICE DISCONNECTED")), QStringList());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Exception : 03 Illegal Data Value"))) << shown.join(", ").toStdString();
+    const QStringList logged = logTextsFrom(*form, 1);
+    EXPECT_FALSE(logged.contains(QStringLiteral("TIMEOUT ENCOUNTERED")));
+    EXPECT_FALSE(logged.contains(QStringLiteral("DEVICE DISCONNECTED")));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
 TEST_F(EndToEnd, MinMaxOldPageFills)
 {
     form->selectTab(6);
