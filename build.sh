@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set up, build and either start the tool or run the whole test suite.
-#   ./build.sh run    install what is missing, build, start the tool
+#   ./build.sh run    install what is missing, build the tool alone and start
+#                     it (it needs a display: a desktop session, or xvfb-run)
 #   ./build.sh test   install what is missing, build, run every test headless;
 #                     then build the checked tree (clang, AddressSanitizer and
 #                     UndefinedBehaviorSanitizer, with the libFuzzer targets)
@@ -10,9 +11,18 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxlsxwriter-dev libmodbus-dev
-          libgtest-dev python3-openpyxl xvfb xauth
-          clang libclang-rt-14-dev)   # the checked tree: sanitizers and libFuzzer
+MODE=${1:-run}
+case "$MODE" in
+  run|test) ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+# What configuring and building the tool takes; the tests add a workbook
+# reader, a virtual display, and clang for the checked tree.
+PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxlsxwriter-dev libmodbus-dev libgtest-dev)
+if [ "$MODE" = test ]; then
+  PACKAGES+=(python3-openpyxl xvfb xauth clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -27,12 +37,19 @@ fi
 
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
 
-case "${1:-run}" in
+case "$MODE" in
   run)
+    cmake --build "$BUILD_DIR" -j"$(nproc)" --target meterlink
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+      echo "The tool is built ($BUILD_DIR/meterlink) but there is no display to show it on." >&2
+      echo "Start it from a desktop session, or on a machine without one under a virtual display:" >&2
+      echo "  xvfb-run -a ./build.sh run" >&2
+      exit 1
+    fi
     exec "$BUILD_DIR/meterlink" ;;
   test)
+    cmake --build "$BUILD_DIR" -j"$(nproc)"
     export QT_QPA_PLATFORM=offscreen
     (cd "$BUILD_DIR" && ctest --output-on-failure -j"$(nproc)" --timeout 300)
 
@@ -46,6 +63,4 @@ case "${1:-run}" in
       -DMETERLINK_FUZZ=ON >/dev/null
     cmake --build "$CHECKED_DIR" -j"$(nproc)"
     (cd "$CHECKED_DIR" && ctest --output-on-failure -j"$(nproc)" --timeout 300) ;;
-  *)
-    echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
