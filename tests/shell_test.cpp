@@ -16,7 +16,19 @@
 #include <QTest>
 #include <QTreeWidget>
 
-using Shell = Form1Fixture;
+class Shell : public Form1Fixture
+{
+protected:
+    // A new window on a screen of that size, "VQ 450" chosen, shown.
+    void showOnScreen(QSize screen)
+    {
+        form.reset();
+        env.screen = screen;
+        form = openOffscreenWindow(env);
+        chooseModel(1);
+        form->show();
+    }
+};
 
 TEST_F(Shell, StartUpWaitsForTheModelWithTheLoadState)
 {
@@ -323,11 +335,7 @@ TEST_F(Shell, PagesScrollWhereTheyReachPastTheTab)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height());
-        form.reset();
-        env.screen = c.screen;
-        form = openOffscreenWindow(env);
-        chooseModel(1);
-        form->show();
+        showOnScreen(c.screen);
         for (int i = 0; i < 8; ++i) {
             form->selectTab(i);
             QCoreApplication::processEvents();
@@ -378,11 +386,7 @@ TEST_F(Shell, APageThatFitsLooksAsAPagePlacedInTheTab)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height());
-        form.reset();
-        env.screen = c.screen;
-        form = openOffscreenWindow(env);
-        chooseModel(1);
-        form->show();
+        showOnScreen(c.screen);
         for (int i = 0; i < 8; ++i) {
             if (c.scrolling.contains(i))
                 continue;
