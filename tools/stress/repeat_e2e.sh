@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The end-to-end tests (the real tool against the test meter on loopback,
-# and the test meter's own tests), each run again and again until it fails,
+# the test meter's own tests, and those of its port lease and of a meter
+# that cannot start), each run again and again until it fails,
 # several side by side: a test that fails now and then on a good tree shows
 # here. By hand; the gate runs each of them once.
 #   tools/stress/repeat_e2e.sh [build dir] [runs in a row] [side by side]
@@ -9,7 +10,7 @@ set -euo pipefail
 BUILD_DIR=${1:-build}
 RUNS=${2:-30}
 JOBS=${3:-8}
-SUITES='EndToEnd|LateAnswers|MeterOutages|CutAnswers|TestMeter|DiscoveryResponder|RealSocket'
+SUITES='EndToEnd|LateAnswers|MeterOutages|CutAnswers|TestMeter|DiscoveryResponder|RealSocket|PortLease|FailedMeterStart'
 PIN=()
 [ -z "${CPUS:-}" ] || PIN=(taskset -c "$CPUS")
 cd "$BUILD_DIR"

@@ -13,7 +13,7 @@
 set -euo pipefail
 [ "$(id -u)" = 0 ] || { echo "run this as root" >&2; exit 2; }
 SRC=$(cd "$(dirname "$0")/../.." && pwd)
-TESTS=${1:-'EndToEnd|LateAnswers|MeterOutages|CutAnswers|TestMeter|DiscoveryResponder|RealSocket'}
+TESTS=${1:-'EndToEnd|LateAnswers|MeterOutages|CutAnswers|TestMeter|DiscoveryResponder|RealSocket|PortLease|FailedMeterStart'}
 JOBS=${2:-4}
 OTHER=meterlink-second
 if id "$OTHER" >/dev/null 2>&1; then
