@@ -16,6 +16,23 @@
 #include <QTest>
 #include <QTreeWidget>
 
+namespace {
+
+// Screens the window is tried on, and the pages whose controls reach past
+// their tab there.
+struct ScreenCase
+{
+    QSize screen;
+    QList<int> scrolling;
+};
+const ScreenCase kScreens[] = {
+    {QSize(1920, 1080), {}},
+    {QSize(1280, 800), {}},
+    {QSize(1024, 768), {3}},
+};
+
+} // namespace
+
 class Shell : public Form1Fixture
 {
 protected:
@@ -325,15 +342,7 @@ TEST_F(Shell, DispatcherBuildsThePagesAndListsOfEveryFamily)
 // that fits shows as it always did, with no scroll bar.
 TEST_F(Shell, PagesScrollWhereTheyReachPastTheTab)
 {
-    const struct
-    {
-        QSize screen;
-        QList<int> wider;   // pages wider than their tab
-    } cases[] = {
-        {QSize(1280, 800), {}},
-        {QSize(1024, 768), {3}},
-    };
-    for (const auto &c : cases) {
+    for (const ScreenCase &c : kScreens) {
         SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height());
         showOnScreen(c.screen);
         for (int i = 0; i < 8; ++i) {
@@ -342,7 +351,7 @@ TEST_F(Shell, PagesScrollWhereTheyReachPastTheTab)
             auto *view = qobject_cast<QScrollArea *>(form->SSTab1->widget(i));
             ASSERT_TRUE(view) << "page " << i;
             QWidget *page = view->widget();
-            EXPECT_EQ(view->horizontalScrollBar()->isVisible(), c.wider.contains(i)) << "page " << i;
+            EXPECT_EQ(view->horizontalScrollBar()->isVisible(), c.scrolling.contains(i)) << "page " << i;
             EXPECT_FALSE(view->verticalScrollBar()->isVisible()) << "page " << i;
             EXPECT_EQ(page->pos(), QPoint(0, 0)) << "page " << i;
             const QRect shown = view->viewport()->rect();
@@ -366,7 +375,7 @@ TEST_F(Shell, PagesScrollWhereTheyReachPastTheTab)
         auto *slotView = qobject_cast<QScrollArea *>(form->SSTab1->widget(3));
         const QRect box(form->slotValueBox(20)->mapTo(slotView->viewport(), QPoint(0, 0)),
                         form->slotValueBox(20)->size());
-        EXPECT_EQ(slotView->viewport()->rect().contains(box), c.wider.isEmpty());
+        EXPECT_EQ(slotView->viewport()->rect().contains(box), c.scrolling.isEmpty());
     }
 }
 
@@ -375,16 +384,7 @@ TEST_F(Shell, PagesScrollWhereTheyReachPastTheTab)
 // the frames on the page keep their shades.
 TEST_F(Shell, APageThatFitsLooksAsAPagePlacedInTheTab)
 {
-    const struct
-    {
-        QSize screen;
-        QList<int> scrolling;   // pages that scroll, left out here
-    } cases[] = {
-        {QSize(1920, 1080), {}},
-        {QSize(1280, 800), {}},
-        {QSize(1024, 768), {3}},
-    };
-    for (const auto &c : cases) {
+    for (const ScreenCase &c : kScreens) {
         SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height());
         showOnScreen(c.screen);
         for (int i = 0; i < 8; ++i) {
