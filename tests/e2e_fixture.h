@@ -73,8 +73,8 @@ protected:
         for (std::size_t i = 1; i < frames.size(); ++i) {
             if (frames[i - 1].size() < 2 || frames[i].size() < 2)
                 continue;
-            const int before = (frames[i - 1][0] << 8) | frames[i - 1][1];
-            const int id = (frames[i][0] << 8) | frames[i][1];
+            const int before = testmeter::transactionOf(frames[i - 1]);
+            const int id = testmeter::transactionOf(frames[i]);
             const int step = (id - before + 65536) % 65536;
             if (step == 0 || step > 32767) {
                 ADD_FAILURE() << "request " << id << " after " << before << ": the meter on port " << meterPort

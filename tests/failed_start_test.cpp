@@ -2,6 +2,7 @@
 // never runs on a tool that never started, and nothing crashes.
 #ifdef HAVE_TEST_METER
 
+#include "child_tests.h"
 #include "e2e_fixture.h"
 
 #include <QProcess>
@@ -21,15 +22,11 @@ TEST_F(EndToEnd, DISABLED_BodyOfAnyTest)
 TEST(FailedMeterStart, EachTestFailsWithOneMessageAndNoBodyRuns)
 {
     QProcess tests;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("METERLINK_TEST_PORTS"), QString());
-    environment.remove(QStringLiteral("GTEST_OUTPUT"));
-    tests.setProcessEnvironment(environment);
     tests.setProcessChannelMode(QProcess::MergedChannels);
-    tests.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=*EndToEnd.*:*LateAnswers*.*:MeterOutages.*:*CutAnswers*.*"
-                                ":TestMeterTest.*:TestMeterLife.*:RealSocket.*")});
+    startTestsInChild(tests,
+                      QStringLiteral("*EndToEnd.*:*LateAnswers*.*:MeterOutages.*:*CutAnswers*.*"
+                                     ":TestMeterTest.*:TestMeterLife.*:RealSocket.*"),
+                      QString());
     const bool finished = tests.waitForFinished(100000);
     if (!finished) {
         tests.kill();

@@ -2,6 +2,7 @@
 // is never another lease's, whether its meter listens at the moment or not.
 #ifdef HAVE_TEST_METER
 
+#include "child_tests.h"
 #include "port_lease.h"
 #include "test_meter/test_meter.h"
 
@@ -90,13 +91,7 @@ TEST(PortLease, DISABLED_HoldsALeaseUntilItsInputEnds)
 TEST(PortLease, APortLeasedInAnotherProcessIsPassedOver)
 {
     QProcess holder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("METERLINK_TEST_PORTS"));
-    environment.remove(QStringLiteral("GTEST_OUTPUT"));
-    holder.setProcessEnvironment(environment);
-    holder.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_also_run_disabled_tests"),
-                  QStringLiteral("--gtest_filter=PortLease.DISABLED_HoldsALeaseUntilItsInputEnds")});
+    startTestsInChild(holder, QStringLiteral("PortLease.DISABLED_HoldsALeaseUntilItsInputEnds"), std::nullopt);
     ASSERT_TRUE(holder.waitForStarted(30000));
     const QRegularExpression leased(QStringLiteral("leased port (\\d+)\\n"));
     QString output;

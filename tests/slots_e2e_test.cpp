@@ -64,7 +64,7 @@ TEST_F(EndToEnd, SlotMappingIsReadPolledAndWrittenBack)
     const auto sentSinceDisconnect = [&] {
         std::vector<std::vector<uint8_t>> sent;
         for (const auto &f : meter.frames())
-            if (f.size() >= 2 && ((f[0] << 8) | f[1]) > lastPolled)
+            if (testmeter::transactionOf(f) > lastPolled)
                 sent.push_back(f);
         return sent;
     };

@@ -130,9 +130,9 @@ protected:
         const auto frames = meter.frames();
         if (frames.empty() || frames.back().size() < 12 || frames.back()[7] != 4 || frames.back()[11] == 0)
             return false;
-        const int id = (frames.back()[0] << 8) | frames.back()[1];
+        const int id = testmeter::transactionOf(frames.back());
         return std::none_of(sent.begin(), sent.end(),
-                            [&](const std::vector<uint8_t> &r) { return r.size() >= 2 && ((r[0] << 8) | r[1]) == id; });
+                            [&](const std::vector<uint8_t> &r) { return testmeter::transactionOf(r) == id; });
     }
 
     // The 3x page refuses the block at 3700 with exception 2 from now on.
@@ -703,7 +703,7 @@ protected:
         // One record, of the request whose answer was cut.
         const auto frames = meter.frames();
         const auto asked = std::find_if(frames.rbegin(), frames.rend(), [&](const std::vector<uint8_t> &f) {
-            return f.size() >= 12 && ((f[0] << 8) | f[1]) == made.transaction;
+            return f.size() >= 12 && testmeter::transactionOf(f) == made.transaction;
         });
         ASSERT_NE(asked, frames.rend()) << "no request " << made.transaction;
         EXPECT_EQ(recorded, ((*asked)[10] << 8 | (*asked)[11]) / 2);

@@ -441,11 +441,6 @@ Bytes withTransaction(Bytes frame, int transaction)
     return frame;
 }
 
-int transactionOf(const Bytes &frame)
-{
-    return frame.size() >= 2 ? (frame[0] << 8) | frame[1] : -1;
-}
-
 // The answer to a read of two input registers at addr (the default fill).
 Bytes floatReply(int transaction, int addr)
 {

@@ -200,6 +200,11 @@ std::int32_t expectedIntAt(int addr)
     return addr * 100000 + addr;
 }
 
+int transactionOf(const std::vector<std::uint8_t> &frame)
+{
+    return frame.size() >= 2 ? (frame[0] << 8) | frame[1] : -1;
+}
+
 std::string floatText(float value)
 {
     char buf[48];
@@ -1060,8 +1065,7 @@ TestMeter::Write TestMeter::takeWrite(const std::vector<std::vector<std::uint8_t
         write.end = cutEnd_;
         const std::size_t whole = write.bytes.size();
         write.bytes.resize(std::min(whole, static_cast<std::size_t>(cutBytes_)));
-        const auto &answer = frames.back();
-        cuts_.push_back({answer.size() >= 2 ? (answer[0] << 8) | answer[1] : -1, write.bytes, whole, replies_.size()});
+        cuts_.push_back({transactionOf(frames.back()), write.bytes, whole, replies_.size()});
         replies_.push_back(write.bytes);
     } else {
         replies_.insert(replies_.end(), frames.begin(), frames.end());

@@ -85,6 +85,9 @@ std::int32_t expectedIntAt(int addr);  // input integer: addr*100000+addr, 1018 
 std::string expectedTextAt(int addr);
 // Seven significant digits, trailing zeros dropped ("230.5", "0.1").
 std::string floatText(float value);
+// The transaction identifier of a Modbus/TCP frame (request or answer), -1
+// for a frame too short to carry one.
+int transactionOf(const std::vector<std::uint8_t> &frame);
 
 // Two registers of a 32-bit value, high word first.
 std::array<std::uint16_t, 2> wordsOfFloat(float value);
