@@ -275,6 +275,26 @@ TEST_F(Link, FirstReadGoesOutOncePerPressAndStartsPolling)
     EXPECT_EQ(socket.sent[1], hex("000000000006010400000028"));
 }
 
+// The first read after CONNECT waits 13 s for its answer on whichever tab
+// CONNECT sends it from, the tariff page with its shorter watchdog included.
+TEST_F(Link, TheFirstReadsWatchdogIsThirteenSeconds)
+{
+    for (int tab : {0, 1, 4, 5, 6, 7}) {
+        SCOPED_TRACE(testing::Message() << "tab " << tab);
+        restart();
+        chooseModel(1);
+        form->txtHost->setText("127.0.0.1");
+        form->selectTab(tab);
+        form->cmdConnect_Click();
+        form->Timer4->setInterval(1);   // whatever was armed before the read
+        form->Timer5->fire();
+        ASSERT_EQ(socket.sent.size(), 1);
+        EXPECT_EQ(socket.sent[0].mid(7), hex("0300000000")) << "the first read";
+        EXPECT_TRUE(form->Timer4->isEnabled());
+        EXPECT_EQ(form->Timer4->interval(), 13000);
+    }
+}
+
 TEST_F(Link, ThreeXCycleTickByTick)
 {
     connectOn(1);
