@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Set up, build and either start the tool or run the whole test suite.
-#   ./build.sh run    install what is missing, build the tool alone and start
-#                     it (it needs a display: a desktop session, or xvfb-run)
+#   ./build.sh run    install what is missing, build the tool and the test
+#                     meter and start the tool (it needs a display: a desktop
+#                     session, or xvfb-run, which it installs where there is
+#                     no display)
 #   ./build.sh test   install what is missing, build, run every test headless;
 #                     then build the checked tree (clang, AddressSanitizer and
 #                     UndefinedBehaviorSanitizer, with the libFuzzer targets)
@@ -17,17 +19,17 @@ case "$MODE" in
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 
-# What configuring and building the tool takes; the tests add a workbook
-# reader, a virtual display, and clang for the checked tree.
-PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxlsxwriter-dev libmodbus-dev libgtest-dev)
+source tools/packages.sh
+have_display() { [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; }
 if [ "$MODE" = test ]; then
-  PACKAGES+=(python3-openpyxl xvfb xauth clang libclang-rt-14-dev)
+  PACKAGES=("${TEST_PACKAGES[@]}")
+else
+  PACKAGES=("${RUN_PACKAGES[@]}")
+  # Where there is no display, what the tool is then started with.
+  have_display || PACKAGES+=("${DISPLAY_PACKAGES[@]}")
 fi
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+mapfile -t missing < <(missing_packages "${PACKAGES[@]}")
 if ((${#missing[@]})); then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO=sudo
@@ -40,9 +42,12 @@ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 case "$MODE" in
   run)
-    cmake --build "$BUILD_DIR" -j"$(nproc)" --target meterlink
-    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
-      echo "The tool is built ($BUILD_DIR/meterlink) but there is no display to show it on." >&2
+    # The test meter is small and needs nothing more: a person can try the
+    # tool against it at once.
+    cmake --build "$BUILD_DIR" -j"$(nproc)" --target meterlink test_meter
+    if ! have_display; then
+      echo "The tool is built ($BUILD_DIR/meterlink), with the test meter ($BUILD_DIR/tools/test_meter)," >&2
+      echo "but there is no display to show it on." >&2
       echo "Start it from a desktop session, or on a machine without one under a virtual display:" >&2
       echo "  xvfb-run -a ./build.sh run" >&2
       exit 1

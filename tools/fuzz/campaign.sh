@@ -13,6 +13,8 @@
 # as it is committed, so what a campaign finds counts only once kept.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source tools/packages.sh
+require_test_packages "${RUN_PACKAGES[@]}" clang libclang-rt-14-dev
 seconds=${1:-600}
 shift || true
 targets=("$@")

@@ -13,6 +13,8 @@
 set -euo pipefail
 [ "$(id -u)" = 0 ] || { echo "run this as root" >&2; exit 2; }
 SRC=$(cd "$(dirname "$0")/../.." && pwd)
+source "$SRC/tools/packages.sh"
+require_test_packages "${RUN_PACKAGES[@]}" python3-openpyxl
 TESTS=${1:-'EndToEnd|LateAnswers|MeterOutages|CutAnswers|TestMeter|DiscoveryResponder|RealSocket|PortLease|FailedMeterStart'}
 JOBS=${2:-4}
 OTHER=meterlink-second
