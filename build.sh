@@ -44,7 +44,7 @@ case "$MODE" in
   run)
     # The test meter is small and needs nothing more: a person can try the
     # tool against it at once.
-    cmake --build "$BUILD_DIR" -j"$(nproc)" --target meterlink test_meter
+    cmake --build "$BUILD_DIR" -j"$(nproc)" --target tool_and_test_meter
     if ! have_display; then
       echo "The tool is built ($BUILD_DIR/meterlink), with the test meter ($BUILD_DIR/tools/test_meter)," >&2
       echo "but there is no display to show it on." >&2
