@@ -74,7 +74,7 @@ done
 run_tests() {
   local who=$1 name=$2 began=$SECONDS status=0
   local log=$LOGS/$name.log
-  as "$who" ctest --test-dir "$(tree_of "$who")/build" -R "$TESTS" -j"$JOBS" --timeout 300 \
+  as "$who" ctest --test-dir "$(tree_of "$who")/build" -R "$TESTS" -j"$JOBS" --timeout 300 --no-tests=error \
     --output-on-failure >"$log" 2>&1 || status=1
   echo "$name: $(grep -E 'tests passed|No tests were found' "$log"), $((SECONDS - began)) s"
   if grep -q "heard another client" "$log"; then
