@@ -128,10 +128,15 @@ void Form1::record_lost_request(bool pagePoll)
     if (!firstRead && !st.log_closed)
         log_to_excel();
     st.data_recieve = false;
-    if (!firstRead)
+    // A lost line is on record once a page step has paid for it; connects
+    // refused after that add nothing. A first read asks for no values, so
+    // its loss leaves the record to the first page step, which finds the
+    // line gone and writes its rows: a meter that can't be reached from
+    // CONNECT on shows in the log as any lost line does.
+    if (!firstRead) {
         advance_poll_step();
-    // This line's loss is on record; connects refused after it add none.
-    lost_line_recorded_at_ = qint64(sockMain->linesUp());
+        lost_line_recorded_at_ = qint64(sockMain->linesUp());
+    }
     st.connection_established = false;
     connectToHostBoxes();
     st.connection_established = true;
@@ -309,7 +314,12 @@ void Form1::Timer5_Timer()
     st.data_recieve = true;
     st.use_holding_query = true;
     st.first_read_pending = true;
+    // A line whose connect was refused is a lost line on every polled page,
+    // as for a poll: its send failing is no reason to stop polling, and
+    // the page steps that follow record the loss.
+    sendOnLostLine_ = lineLossUnrecorded();
     send_query(0, 0);
+    sendOnLostLine_ = false;
     st.start_poll_on_reply = true;
     st.display_column = 2;
     // The first read is guarded like a poll.
