@@ -33,3 +33,10 @@ int worksheetCount(const Workbook &book);
 
 // Number of cells held (written or styled) by such a worksheet; -1 otherwise.
 int storedCellCount(const Worksheet &sheet);
+
+// The call that puts a saved file, and then its folder's entries, on the
+// disk (fsync by default), made on the thread that saves: a test may put
+// its own in place to watch the syncs or to make them fail (-1 with errno
+// set). nullptr restores the default.
+using FileSyncCall = int (*)(int fd);
+void setFileSyncCall(FileSyncCall call);

@@ -11,7 +11,9 @@
 #include <dlfcn.h>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 #endif
 
 #include <array>
@@ -463,6 +465,28 @@ private:
 // The reason of a failed file operation as the system gave it.
 QString systemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
+std::atomic<FileSyncCall> fileSyncOverride{nullptr};
+
+// Puts what was written to a file, or the entries of a folder, on the disk:
+// until then a power cut can leave a renamed file empty or half written.
+// 0, or the system's error number.
+int syncToDisk(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const FileSyncCall call = fileSyncOverride.load();
+    const int synced = call ? call(fd) : ::fsync(fd);
+    const int err = synced == 0 ? 0 : (errno ? errno : EIO);
+    ::close(fd);
+    return err;
+#else
+    Q_UNUSED(path);
+    return 0;
+#endif
+}
+
 class FrozenXlsxWorkbook final : public FrozenWorkbook
 {
 public:
@@ -519,6 +543,13 @@ private:
                                             ? QFile::permissions(targetPath)
                                             : QFile::ReadOwner | QFile::WriteOwner
                                                   | QFile::ReadGroup | QFile::ReadOther);
+        // The new file is on the disk before it takes the target's name, so
+        // the name never stands for a file that a power cut could leave
+        // empty; the earlier file stays until then.
+        if (const int err = syncToDisk(tempPath)) {
+            *reason = QStringLiteral("Cannot save %1: %2.").arg(targetPath, systemReason(err));
+            return false;
+        }
         std::error_code ec;
         std::filesystem::rename(std::filesystem::path(tempPath.toStdU16String()),
                                 std::filesystem::path(targetPath.toStdU16String()), ec);
@@ -528,6 +559,12 @@ private:
             return false;
         }
         temp.setAutoRemove(false);
+        // And the rename itself is on the disk before the save is done.
+        if (const int err = syncToDisk(folder)) {
+            *reason = QStringLiteral("Cannot save %1: the folder %2 cannot be written to the disk (%3).")
+                          .arg(targetPath, folder, systemReason(err));
+            return false;
+        }
         return true;
     }
 
@@ -793,4 +830,9 @@ int storedCellCount(const Worksheet &sheet)
 {
     const auto *s = dynamic_cast<const XlsxWorksheet *>(&sheet);
     return s ? int(s->data().liveCells) : -1;
+}
+
+void setFileSyncCall(FileSyncCall call)
+{
+    fileSyncOverride.store(call);
 }

@@ -5,6 +5,7 @@
 #include "log_test_support.h"
 
 #include <QFile>
+#include "platform/spreadsheet_inspect.h"
 #include <QThread>
 
 #include <atomic>
@@ -480,3 +481,30 @@ TEST_F(DataLogSaves, KeptWorkbooksReachTheDiskInTheOrderClosed)
         EXPECT_TRUE(form->unsaved_logs.empty());
     }
 }
+
+#ifdef Q_OS_UNIX
+// A workbook that cannot be put on the disk is reported with the system's
+// reason and kept, as one that cannot be written is, and the next save
+// point saves it with every row.
+TEST_F(DataLogSaves, AWorkbookThatCannotReachTheDiskIsKeptForTheNextTry)
+{
+    connectOnTab(0);
+    const int polled = pollCycle();
+    const QString file = form->excel_address->text();
+    setFileSyncCall([](int) { errno = EIO; return -1; });
+    form->selectTab(0);   // closes and saves the log
+    form->wait_for_log_saves();
+    setFileSyncCall(nullptr);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].text.contains(file)) << messages.messages[0].text.toStdString();
+    EXPECT_TRUE(messages.messages[0].text.contains(QString::fromLocal8Bit(std::strerror(EIO))))
+        << messages.messages[0].text.toStdString();
+    EXPECT_EQ(form->unsaved_logs.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    closeTool();
+    EXPECT_TRUE(form->unsaved_logs.empty());
+    EXPECT_EQ(savedWorkbooks(), QStringList{file});
+    EXPECT_EQ(loggedValues({file}), oneTo(polled));
+}
+#endif

@@ -22,6 +22,8 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 // Readable failure messages for the Qt values compared below.
@@ -585,6 +587,112 @@ TEST(SpreadsheetFile, AWriteFailingHalfWayKeepsTheEarlierFile)
     ASSERT_TRUE(book->saveAs(file, &error)) << error.toStdString();
     EXPECT_EQ(readAll(file)["sheets"][0]["B3000"][1],
               QJsonValue(QStringLiteral("row %1 with some text").arg(3000 * 7919)));
+}
+#endif
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// What each sync of a save was given: a file (its inode and size) or a
+// folder (its inode). The saves below run on this thread.
+struct Synced
+{
+    bool folder;
+    ino_t inode;
+    off_t size;
+};
+std::vector<Synced> synced;
+bool syncFailsOn[2] = {false, false};   // [0] files, [1] folders
+
+int watchedSync(int fd)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return -1;
+    const bool folder = S_ISDIR(st.st_mode);
+    synced.push_back({folder, st.st_ino, folder ? 0 : st.st_size});
+    if (syncFailsOn[folder]) {
+        errno = EIO;
+        return -1;
+    }
+    return fsync(fd);
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st {};
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+struct SyncWatch
+{
+    SyncWatch(bool failFiles = false, bool failFolders = false)
+    {
+        synced.clear();
+        syncFailsOn[0] = failFiles;
+        syncFailsOn[1] = failFolders;
+        setFileSyncCall(&watchedSync);
+    }
+    ~SyncWatch() { setFileSyncCall(nullptr); }
+};
+
+} // namespace
+
+// A save is on the disk when it says so: the whole new file is synced
+// before it takes the target's name, and the folder after the rename.
+TEST(SpreadsheetFile, ASaveIsOnTheDiskWhenItSucceeds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("log.xlsx"));
+    auto book = createXlsxSpreadsheetApp()->addWorkbook();
+    book->worksheet(1)->setText(QStringLiteral("A1"), QStringLiteral("on the disk"));
+    const SyncWatch watch;
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        synced.clear();
+        QString error;
+        ASSERT_TRUE(book->saveAs(file, &error)) << error.toStdString();
+        ASSERT_EQ(synced.size(), 2u);
+        EXPECT_FALSE(synced[0].folder);
+        EXPECT_EQ(synced[0].inode, inodeOf(file));
+        EXPECT_EQ(synced[0].size, QFileInfo(file).size());
+        EXPECT_TRUE(synced[1].folder);
+        EXPECT_EQ(synced[1].inode, inodeOf(dir.path()));
+    }
+}
+
+// A save whose file or folder cannot be synced fails as a save that
+// cannot be written does: the system's reason, naming the path; an earlier
+// file not yet replaced is left as it was; a later save succeeds.
+TEST(SpreadsheetFile, ASaveThatCannotBeSyncedFails)
+{
+    struct Case { bool failFiles, failFolders; };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.failFiles ? "file" : "folder");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("log.xlsx"));
+        auto book = createXlsxSpreadsheetApp()->addWorkbook();
+        auto sheet = book->worksheet(1);
+        sheet->setText(QStringLiteral("A1"), QStringLiteral("first"));
+        QString error;
+        ASSERT_TRUE(book->saveAs(file, &error)) << error.toStdString();
+        const QByteArray firstBytes = contentOf(file);
+        sheet->setText(QStringLiteral("A1"), QStringLiteral("second"));
+        {
+            const SyncWatch failing(c.failFiles, c.failFolders);
+            EXPECT_FALSE(book->saveAs(file, &error));
+        }
+        EXPECT_TRUE(error.contains(file)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EIO)))) << error.toStdString();
+        if (c.failFiles)
+            EXPECT_EQ(contentOf(file), firstBytes);
+        EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("log.xlsx")});
+
+        ASSERT_TRUE(book->saveAs(file, &error)) << error.toStdString();
+        EXPECT_EQ(readAll(file)["sheets"][0]["A1"][1], QJsonValue(QStringLiteral("second")));
+    }
 }
 #endif
 
