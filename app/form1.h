@@ -203,6 +203,10 @@ public:
     void diable_ALL_Combo_display_para_type();
     void Enaable_ALL_Combo_display_para_type();
     void read_Click();
+    // The read of the slot mapping: pressed by READ, or sent by the slot
+    // page's polling until the mapping has been read. Only a press refuses
+    // an unusable port; for polling its send fails.
+    void read_slot_mapping(bool pressed);
     void write1_Click();
     // Fills a slot's parameter list with the catalogue of parameter type
     // cobo_index, or, while assg_match_mode is set, shows in it the entry

@@ -246,7 +246,7 @@ void Form1::pollTick(meter_link::PolledPage page, int watchdogMs)
     if (page == PolledPage::UserAssignable && !st.read_process_done) {
         // The mapping's read is awaited like any poll, so that the next
         // tick's poll doesn't take its place.
-        read_Click();
+        read_slot_mapping(false);
         st.data_recieve = st.outstanding_request.has_value();
     } else if (page == PolledPage::UserAssignable) {
         st.data_recieve = true;

@@ -155,6 +155,14 @@ void Form1::update_Click()
         messages().show(text(netmodule::kNetworkTitle), text(netmodule::kPortRange.warning));
         return;
     }
+    // The module is reached on the port in the port box; one that can't be
+    // connected to is refused before anything is under way, and the editor
+    // stays usable.
+    if (!txtHost->text().isEmpty() && !port_value_check()) {
+        error_in_scan->show();
+        error_in_scan->setText(QStringLiteral("INVALID PORT"));
+        return;
+    }
     // A new attempt: nothing of an earlier one is still awaited.
     st.password_check_network = false;
     st.network_write_pending = false;
@@ -175,7 +183,7 @@ void Form1::update_Click()
     sockMain->close();
     st.connection_established = false;
     sockMain->setProtocol(SocketControl::Protocol::Tcp);
-    connectToHostBoxes();   // a host or port it can't use gives a failed send
+    connectToHostBoxes();   // a host it can't use gives a failed send
     st.connection_established = true;
     st.read_holding = true;
     st.read_4x_pending = true;

@@ -76,9 +76,16 @@ void Form1::ListView2_ItemClick(QTreeWidgetItem *item)
         return;
     // A module chosen now ends whatever was under way with the last one.
     end_network_flow();
+    txtHost->setText(item->text(0));
+    // The module is reached on the port in the port box: one that can't be
+    // connected to is named here, and the search stays as it is.
+    if (!port_value_check()) {
+        error_in_scan->show();
+        error_in_scan->setText(QStringLiteral("INVALID PORT"));
+        return;
+    }
     st.read_net_params_pending = true;
     st.read_holding = true;
-    txtHost->setText(item->text(0));
     error_in_scan->hide();
     st.search_mode = false;
     st.text_reply_pending = false;

@@ -62,6 +62,20 @@ void Form1::Combo1_Click()
     const int p = Combo1->currentIndex();
 
     if (const auto limit = settings::limitRead(t, p)) {
+        // The limit is read on the port in the box; one that can't be
+        // connected to is refused before anything goes out, and the counter
+        // is not left chosen for a write without its limit.
+        if (!txtHost->text().isEmpty() && !port_value_check()) {
+            {
+                const QSignalBlocker block(Combo1);
+                Combo1->setCurrentIndex(-1);
+            }
+            Combo1->setEditText(QStringLiteral("Select Parameter"));
+            enter_4x_value->setText(QString());
+            transaction->setText(QStringLiteral("INVALID PORT"));
+            Timer4->setEnabled(false);
+            return;
+        }
         // An energy counter: written only, within the limit the meter holds.
         read_select->setEnabled(false);
         chooseOption(write_select, this, &Form1::write_select_Click);
@@ -124,6 +138,14 @@ void Form1::SEND_Click()
     if (st.ipaddress_check == 0) {
         transaction->show();
         transaction->setText(QStringLiteral("INVALID IPADDRESS"));
+        Timer4->setEnabled(false);
+        return;
+    }
+    // A port that can't be connected to is refused as the host is: nothing
+    // goes out, not even on a line still up from an earlier port.
+    if (!port_value_check()) {
+        transaction->show();
+        transaction->setText(QStringLiteral("INVALID PORT"));
         Timer4->setEnabled(false);
         return;
     }

@@ -68,6 +68,12 @@ void Form1::write1_Click()
         messages().show(kTitle, QStringLiteral("INVALID IPADDRESS "));
         return;
     }
+    // A port that can't be connected to is refused as the host is, also
+    // while a line from an earlier port is still up.
+    if (!hostEmpty && !port_value_check()) {
+        messages().show(kTitle, QStringLiteral("INVALID PORT"));
+        return;
+    }
     if (st.assg_byte_count == 0) {
         if (hostEmpty)
             messages().show(kTitle, QStringLiteral("Enter IP Address before pressing 'WRITE' "));

@@ -60,7 +60,9 @@ void Form1::Enaable_ALL_Combo_display_para_type()
     }
 }
 
-void Form1::read_Click()
+void Form1::read_Click() { read_slot_mapping(true); }
+
+void Form1::read_slot_mapping(bool pressed)
 {
     st.ipaddress_check = ipaddress_value_check() ? 255 : 0;
     if (txtHost->text().isEmpty()) {
@@ -70,6 +72,13 @@ void Form1::read_Click()
     }
     if (st.ipaddress_check == 0) {
         messages().show(QStringLiteral("User Assignable Registers"), QStringLiteral("INVALID IPADDRESS "));
+        return;
+    }
+    // READ refuses a port that can't be connected to as it refuses the
+    // host. Polling, which would ask again at every tick, meets it as a
+    // failed send instead.
+    if (pressed && !port_value_check()) {
+        messages().show(QStringLiteral("User Assignable Registers"), QStringLiteral("INVALID PORT"));
         return;
     }
     reset_parameter_combos();
