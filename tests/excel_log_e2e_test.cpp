@@ -63,7 +63,7 @@ TEST_F(DataLogDay, EveryValueLandsInExactlyOneSavedWorkbook)
     EXPECT_TRUE(files.contains(logPath("03.02.2024_00.00.00.xlsx")));
     EXPECT_TRUE(files.contains(logPath("03.02.2024_00.00.00_2.xlsx")));
 
-    const QJsonObject all = runReader(kReadRows, files).toObject();
+    const QJsonObject all = readRows(files);
     ASSERT_EQ(all.size(), files.size());
     std::vector<int> seen(size_t(polled) + 1, 0);
     int valueRows = 0;

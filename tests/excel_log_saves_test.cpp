@@ -118,36 +118,6 @@ private:
     SaveGate *gate_;
 };
 
-// The value column of every row of every sheet of each file, in sheet and
-// row order.
-std::map<QString, std::vector<int>> valuesByFile(const QStringList &files)
-{
-    std::map<QString, std::vector<int>> out;
-    const QJsonObject all = runReader(kReadRows, files).toObject();
-    for (const QString &file : files) {
-        std::vector<int> &values = out[file];
-        for (const QJsonValue &sheet : all.value(file).toArray()) {
-            for (const QJsonValue &rowValue : sheet.toArray()) {
-                const QJsonArray row = rowValue.toArray();
-                const QString a = row.at(0).toString();
-                if (row.at(1).isDouble() && a != "Query" && a != "response ")
-                    values.push_back(row.at(1).toInt());
-            }
-        }
-    }
-    return out;
-}
-
-// The same, the files one after another.
-std::vector<int> loggedValues(const QStringList &files)
-{
-    const auto byFile = valuesByFile(files);
-    std::vector<int> values;
-    for (const QString &file : files)
-        values.insert(values.end(), byFile.at(file).begin(), byFile.at(file).end());
-    return values;
-}
-
 std::vector<int> oneTo(int n)
 {
     std::vector<int> v(static_cast<size_t>(n));
@@ -186,6 +156,36 @@ protected:
         closing = true;
         closeTool();
         releaser.join();
+    }
+
+    // The value column of every row of every sheet of each file, in sheet
+    // and row order, once the saves handed over have ended.
+    std::map<QString, std::vector<int>> valuesByFile(const QStringList &files)
+    {
+        std::map<QString, std::vector<int>> out;
+        const QJsonObject all = readRows(files);
+        for (const QString &file : files) {
+            std::vector<int> &values = out[file];
+            for (const QJsonValue &sheet : all.value(file).toArray()) {
+                for (const QJsonValue &rowValue : sheet.toArray()) {
+                    const QJsonArray row = rowValue.toArray();
+                    const QString a = row.at(0).toString();
+                    if (row.at(1).isDouble() && a != "Query" && a != "response ")
+                        values.push_back(row.at(1).toInt());
+                }
+            }
+        }
+        return out;
+    }
+
+    // The same, the files one after another.
+    std::vector<int> loggedValues(const QStringList &files)
+    {
+        const auto byFile = valuesByFile(files);
+        std::vector<int> values;
+        for (const QString &file : files)
+            values.insert(values.end(), byFile.at(file).begin(), byFile.at(file).end());
+        return values;
     }
 
     SaveGate gate;

@@ -536,9 +536,8 @@ TEST_F(DataLog, TheMappedWalkLogsEveryCellItPasses)
         ASSERT_GT(blank, 0);
 
         const QString file = form->excel_address->text();
-        form->selectTab(0);   // closes and saves the log
-        const QJsonArray rows =
-            runReader(kReadRows, {file}).toObject().value(file).toArray().at(0).toArray();
+        form->selectTab(0);   // closes the log and hands it to the saver
+        const QJsonArray rows = readRows({file}).value(file).toArray().at(0).toArray();
         qsizetype title = 0;
         while (title < rows.size() && rows[title].toArray().at(0).toString() != "Parameter ")
             ++title;

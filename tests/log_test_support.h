@@ -227,6 +227,14 @@ protected:
         return runReader(kReadCells, {file}).toObject();
     }
 
+    // Columns A to E of every row of the files (kReadRows), once the saves
+    // handed over have ended.
+    QJsonObject readRows(const QStringList &files)
+    {
+        form->wait_for_log_saves();
+        return runReader(kReadRows, files).toObject();
+    }
+
     QJsonObject sheetOf(const QString &file, int index = 0)
     {
         return readCells(file).value(QStringLiteral("sheets")).toArray().at(index).toObject();

@@ -170,11 +170,16 @@ TEST_F(EndToEnd, DiscoveryReachesTheResponderAndListsTheAnnouncements)
     EXPECT_EQ(row->text(2), "0A-1B-2C-3C-4D-5E");
     EXPECT_FALSE(form->Timer3->isEnabled());
 
-    // A stray short datagram adds no row and breaks nothing.
+    // A stray short datagram adds no row and breaks nothing: the
+    // announcement sent after it, which the tool reads after it, is listed
+    // next.
     responder.sendToLastSender(std::vector<uint8_t>(30, 0x41));
-    pump(300);
-    EXPECT_EQ(form->ListView2->topLevelItemCount(), 1);
-    EXPECT_EQ(form->st.devices_found, 1);
+    responder.sendToLastSender(testmeter::makeAnnouncement({0xC0, 0xA8, 0x01, 0x06},
+                                                           {0x00, 0x0A, 0x0B, 0x3C, 0x4D, 0x5F}, "OTHER"));
+    ASSERT_TRUE(waitFor([&] { return form->ListView2->topLevelItemCount() >= 2; }, 3000));
+    EXPECT_EQ(form->ListView2->topLevelItemCount(), 2);
+    EXPECT_EQ(form->ListView2->topLevelItem(1)->text(1), "OTHER");
+    EXPECT_EQ(form->st.devices_found, 2);
 }
 
 TEST_F(EndToEnd, EnergyTariffAndHarmonicsPagesFill)

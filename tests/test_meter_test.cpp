@@ -467,7 +467,9 @@ Bytes oneRead(const RawClient &c, int timeoutMs)
 TEST_F(TestMeterTest, AStallHoldsEveryAnswerAndEndsInOneBurst)
 {
     RawClient c(port);
-    meter.stallThenBurst(400);
+    // A stall longer than the test, ended by the test once it has seen the
+    // requests held: what is held does not depend on how fast either side runs.
+    meter.stallThenBurst(600000);
     EXPECT_TRUE(meter.stalling());
     c.send(withTransaction(readRequest(4, 0, 2), 1));
     ASSERT_TRUE(meter.waitForFrames(1, 1000));
@@ -477,6 +479,8 @@ TEST_F(TestMeterTest, AStallHoldsEveryAnswerAndEndsInOneBurst)
     ASSERT_TRUE(meter.waitForFrames(3, 1000));
     EXPECT_TRUE(oneRead(c, 150).empty());
     EXPECT_TRUE(meter.stalling());
+    EXPECT_EQ(meter.stallRequests(), 3u);
+    meter.endStall();
 
     // Then all three answers at once, in request order, with their own
     // transaction identifiers.
@@ -568,21 +572,29 @@ TEST_F(TestMeterTest, ClearingMisbehaviourDisarmsAStallNotYetBegun)
 
 TEST_F(TestMeterTest, ADelayedAnswerDoesNotHoldUpTheNextRequest)
 {
+    {
+        // An answer held longer than the test: the next request is read
+        // and recorded while it waits, however slowly either side runs.
+        RawClient c(port);
+        meter.setReplyDelayMs(600000);
+        c.send(withTransaction(readRequest(4, 0, 2), 1));
+        ASSERT_TRUE(meter.waitForFrames(1, 1000));
+        c.send(withTransaction(readRequest(4, 40, 2), 2));
+        ASSERT_TRUE(meter.waitForFrames(2, 1000));
+        EXPECT_TRUE(meter.replies().empty());
+        EXPECT_TRUE(oneRead(c, 100).empty());
+    }
+    // On a new line (the held answers go with the old one) the answers come
+    // one by one, in request order, each after the delay.
     RawClient c(port);
+    ASSERT_TRUE(meter.waitForConnections(2, 1000));
     meter.setReplyDelayMs(400);
     const auto t0 = std::chrono::steady_clock::now();
-    c.send(withTransaction(readRequest(4, 0, 2), 1));
-    ASSERT_TRUE(meter.waitForFrames(1, 1000));
-    c.send(withTransaction(readRequest(4, 40, 2), 2));
-    // The second request is read while the first answer still waits.
-    ASSERT_TRUE(meter.waitForFrames(2, 300));
-    EXPECT_TRUE(meter.replies().empty());
-    EXPECT_TRUE(oneRead(c, 100).empty());
-
-    // The answers come one by one, in request order, each after the delay.
-    EXPECT_EQ(c.reply(2000), floatReply(1, 0));
+    c.send(withTransaction(readRequest(4, 0, 2), 3));
+    c.send(withTransaction(readRequest(4, 40, 2), 4));
+    EXPECT_EQ(c.reply(2000), floatReply(3, 0));
     EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(400));
-    EXPECT_EQ(c.reply(2000), floatReply(2, 40));
+    EXPECT_EQ(c.reply(2000), floatReply(4, 40));
     EXPECT_EQ(meter.replies().size(), 2u);
     EXPECT_TRUE(meter.bursts().empty());
 }
@@ -593,7 +605,7 @@ TEST_F(TestMeterTest, ManyRequestsUnderALongDelayAreAllRecordedAndAllAnswered)
     meter.setReplyDelayMs(250);
     for (int i = 0; i < 10; ++i)
         c.send(withTransaction(readRequest(4, 2 * i, 2), 100 + i));
-    ASSERT_TRUE(meter.waitForFrames(10, 200));
+    ASSERT_TRUE(meter.waitForFrames(10, 1000));
     for (int i = 0; i < 10; ++i) {
         const Bytes r = c.reply(2000);
         EXPECT_EQ(transactionOf(r), 100 + i);

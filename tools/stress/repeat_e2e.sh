@@ -5,20 +5,20 @@
 # several side by side: a test that fails now and then on a good tree shows
 # here. By hand; the gate runs each of them once.
 #   tools/stress/repeat_e2e.sh [build dir] [runs in a row] [side by side]
-# defaults: build 30 8. CPUS=0,1 runs them all on those two cores only.
+# defaults: build 30 8. CPUS=0,1 runs them all on those two cores only;
+# DISK_LOAD=N keeps N writers busy on the tests' temporary file system
+# meanwhile (see common.sh).
 set -euo pipefail
-source "$(dirname "$0")/../packages.sh"
+STRESS=$(dirname "$0")
+source "$STRESS/../packages.sh"
+source "$STRESS/common.sh"
 require_test_packages python3-openpyxl   # the tests read the saved workbooks back
 BUILD_DIR=${1:-build}
 RUNS=${2:-30}
 JOBS=${3:-8}
 SUITES='EndToEnd|LateAnswers|MeterOutages|CutAnswers|TestMeter|DiscoveryResponder|RealSocket|PortLease|FailedMeterStart'
-PIN=()
-[ -z "${CPUS:-}" ] || PIN=(taskset -c "$CPUS")
-if [ ! -x "$BUILD_DIR/tests/meter_tests" ]; then
-  echo "The tests are not built in $BUILD_DIR: run ./build.sh test first." >&2
-  exit 2
-fi
+require_built_tests "$BUILD_DIR"
+start_disk_load
 cd "$BUILD_DIR"
 QT_QPA_PLATFORM=offscreen "${PIN[@]}" ctest -R "$SUITES" --repeat until-fail:"$RUNS" -j"$JOBS" \
   --timeout 300 --output-on-failure --no-tests=error

@@ -9,11 +9,13 @@
 # as both side by side. Then each user's process holds a lease and the
 # other's tests, left that one port, must find none; once the lease is given
 # back they run. The user, its home and root's copy go at the end; the logs
-# stay.
+# stay. DISK_LOAD=N keeps N writers busy on the temporary file system while
+# the tests run (see common.sh).
 set -euo pipefail
 [ "$(id -u)" = 0 ] || { echo "run this as root" >&2; exit 2; }
 SRC=$(cd "$(dirname "$0")/../.." && pwd)
 source "$SRC/tools/packages.sh"
+source "$SRC/tools/stress/common.sh"
 require_test_packages "${RUN_PACKAGES[@]}" python3-openpyxl
 TESTS=${1:-'EndToEnd|LateAnswers|MeterOutages|CutAnswers|TestMeter|DiscoveryResponder|RealSocket|PortLease|FailedMeterStart'}
 JOBS=${2:-4}
@@ -31,11 +33,11 @@ OTHER_TREE=$OTHER_HOME/meterlink
 started=()
 cleanup() {
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
   userdel --remove "$OTHER" 2>/dev/null || echo "could not remove user $OTHER" >&2
   rm -rf "$ROOT_TREE" "/tmp/runtime-$OTHER"   # the latter Qt's, with no XDG_RUNTIME_DIR
 }
-trap cleanup EXIT
+at_exit cleanup
 
 # A command as root or as the other user, in a fresh environment.
 as() {
@@ -68,6 +70,8 @@ for who in root "$OTHER"; do
     exit 1
   fi
 done
+
+TMPDIR=/tmp start_disk_load   # where both users' tests, in a fresh environment, make their folders
 
 # Runs the tests as one user, the log in $LOGS/<name>.log; fails when a
 # test failed or a meter heard another test's tool.
