@@ -602,6 +602,29 @@ TEST_F(DataLog, DisconnectThenTabZeroKeepsTheWorkbookForShutdown)
     EXPECT_EQ(readCell(sheet, "A12").value.toString(), "Connection Termination Timing");
 }
 
+// The slot page of either model leaves a running log open: nothing is saved
+// on the way there, and shutdown saves the one workbook with every row.
+TEST_F(DataLog, TheSlotPageLeavesTheLogOpen)
+{
+    for (const int model : {0, 1}) {
+        SCOPED_TRACE(model == 0 ? "VQ 410" : "VQ 450");
+        restart();
+        for (const QString &f : savedWorkbooks())
+            QFile::remove(f);   // left by the other model
+        connectOnTab(model);
+        pollCycle();
+        const QString file = form->excel_address->text();
+        form->selectTab(3);
+        EXPECT_TRUE(savedWorkbooks().isEmpty());
+        EXPECT_TRUE(form->excel_address->isReadOnly());
+        closeTool();
+        ASSERT_EQ(savedWorkbooks(), QStringList{file});
+        const QJsonObject sheet = sheetOf(file);
+        EXPECT_EQ(readCell(sheet, "B182").value.toInt(), 173);
+        EXPECT_EQ(readCell(sheet, "A184").value.toString(), "Connection Termination Timing");
+    }
+}
+
 TEST_F(DataLog, ShutdownAfterAHostChangeStillSaves)
 {
     connectOnTab(0);
