@@ -537,6 +537,7 @@ TEST_F(DataLog, TheMappedWalkLogsEveryCellItPasses)
 
         const QString file = form->excel_address->text();
         form->selectTab(0);   // closes and saves the log
+        form->wait_for_log_saves();
         const QJsonArray rows =
             runReader(kReadRows, {file}).toObject().value(file).toArray().at(0).toArray();
         qsizetype title = 0;
