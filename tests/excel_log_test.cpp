@@ -818,21 +818,26 @@ TEST_F(DataLog, EntryPointsDoNothingWithoutAWorkbook)
 
 TEST_F(DataLog, OtherTabsOnlyLogTheirOwnPages)
 {
-    connectOnTab(1, 6);   // min/max/old page
-    const double start = st().log_row;
-    const int values = pollCycle();
-    EXPECT_EQ(st().log_row, start + 5 + values);
-    const auto sheet = st().xl_sheet;
-    EXPECT_EQ(inspectCell(*sheet, "A10")->text, "Max Voltage L1");
-    EXPECT_EQ(inspectCell(*sheet, "C10")->kind, SheetCell::Kind::Date);
+    for (const int model : {0, 1}) {
+        SCOPED_TRACE(model == 0 ? "VQ 410" : "VQ 450");
+        restart();
+        connectOnTab(model, 6);   // min/max/old page
+        const double start = st().log_row;
+        const int values = pollCycle();
+        EXPECT_EQ(values, 170);
+        EXPECT_EQ(st().log_row, start + 5 + values);
+        const auto sheet = st().xl_sheet;
+        EXPECT_EQ(inspectCell(*sheet, "A10")->text, "Max Voltage L1");
+        EXPECT_EQ(inspectCell(*sheet, "C10")->kind, SheetCell::Kind::Date);
 
-    // On the slot page nothing is written.
-    form->selectTab(3);
-    const double before = st().log_row;
-    st().display_row = 1;
-    st().display_column = 2;
-    form->log_to_excel();
-    EXPECT_EQ(st().log_row, before);
+        // On the slot page nothing is written.
+        form->selectTab(3);
+        const double before = st().log_row;
+        st().display_row = 1;
+        st().display_column = 2;
+        form->log_to_excel();
+        EXPECT_EQ(st().log_row, before);
+    }
 }
 
 TEST_F(DataLog, TheEnergyPageOfTheFullModelsHasNoMarkers)
