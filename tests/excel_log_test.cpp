@@ -601,6 +601,29 @@ TEST_F(DataLog, DisconnectThenTabZeroKeepsTheWorkbookForShutdown)
     EXPECT_EQ(readCell(sheet, "A12").value.toString(), "Connection Termination Timing");
 }
 
+// The slot page of either model leaves a running log open: nothing is saved
+// on the way there, and shutdown saves the one workbook with every row.
+TEST_F(DataLog, TheSlotPageLeavesTheLogOpen)
+{
+    for (const int model : {0, 1}) {
+        SCOPED_TRACE(model == 0 ? "VQ 410" : "VQ 450");
+        restart();
+        for (const QString &f : savedWorkbooks())
+            QFile::remove(f);   // left by the other model
+        connectOnTab(model);
+        pollCycle();
+        const QString file = form->excel_address->text();
+        form->selectTab(3);
+        EXPECT_TRUE(savedWorkbooks().isEmpty());
+        EXPECT_TRUE(form->excel_address->isReadOnly());
+        closeTool();
+        ASSERT_EQ(savedWorkbooks(), QStringList{file});
+        const QJsonObject sheet = sheetOf(file);
+        EXPECT_EQ(readCell(sheet, "B182").value.toInt(), 173);
+        EXPECT_EQ(readCell(sheet, "A184").value.toString(), "Connection Termination Timing");
+    }
+}
+
 TEST_F(DataLog, ShutdownAfterAHostChangeStillSaves)
 {
     connectOnTab(0);
@@ -793,21 +816,26 @@ TEST_F(DataLog, EntryPointsDoNothingWithoutAWorkbook)
 
 TEST_F(DataLog, OtherTabsOnlyLogTheirOwnPages)
 {
-    connectOnTab(1, 6);   // min/max/old page
-    const double start = st().log_row;
-    const int values = pollCycle();
-    EXPECT_EQ(st().log_row, start + 5 + values);
-    const auto sheet = st().xl_sheet;
-    EXPECT_EQ(inspectCell(*sheet, "A10")->text, "Max Voltage L1");
-    EXPECT_EQ(inspectCell(*sheet, "C10")->kind, SheetCell::Kind::Date);
+    for (const int model : {0, 1}) {
+        SCOPED_TRACE(model == 0 ? "VQ 410" : "VQ 450");
+        restart();
+        connectOnTab(model, 6);   // min/max/old page
+        const double start = st().log_row;
+        const int values = pollCycle();
+        EXPECT_EQ(values, 170);
+        EXPECT_EQ(st().log_row, start + 5 + values);
+        const auto sheet = st().xl_sheet;
+        EXPECT_EQ(inspectCell(*sheet, "A10")->text, "Max Voltage L1");
+        EXPECT_EQ(inspectCell(*sheet, "C10")->kind, SheetCell::Kind::Date);
 
-    // On the slot page nothing is written.
-    form->selectTab(3);
-    const double before = st().log_row;
-    st().display_row = 1;
-    st().display_column = 2;
-    form->log_to_excel();
-    EXPECT_EQ(st().log_row, before);
+        // On the slot page nothing is written.
+        form->selectTab(3);
+        const double before = st().log_row;
+        st().display_row = 1;
+        st().display_column = 2;
+        form->log_to_excel();
+        EXPECT_EQ(st().log_row, before);
+    }
 }
 
 TEST_F(DataLog, TheEnergyPageOfTheFullModelsHasNoMarkers)

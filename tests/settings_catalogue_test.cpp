@@ -286,6 +286,10 @@ TEST(SettingsCatalogue, KindsAndLimitReads)
         {280, 158, K::OverflowCount, 6020, T::EnergyOutputMode},
         {280, 291, K::OverflowCount, 6020, T::EnergyOutputMode},
         {260, 102, K::Float, 0, T::EnergyDigits},
+        // VQ 410's list ends at 102: the operator never chooses these, yet
+        // they hold as for VQ 450.
+        {260, 153, K::StartCount, 6022, T::EnergyDigits},
+        {260, 158, K::OverflowCount, 6020, T::EnergyOutputMode},
         {140, 54, K::Float, 0, T::EnergyDigits},
         {180, 65, K::Float, 0, T::EnergyDigits},
         {100, 53, K::Float, 0, T::EnergyDigits},

@@ -88,12 +88,22 @@ TEST_F(SettingsPanel, EveryDispatchRefillsTheListWithNoChoice)
 
 TEST_F(SettingsPanel, ModelFromTheDialogReachesTheListAtTheNextTabClick)
 {
-    form->txtHost->setText(QStringLiteral("127.0.0.1"));
-    chooseModel(1);
-    EXPECT_EQ(form->Combo1->count(), 41);   // not refilled by the choice itself
-    form->selectTab(1);
-    form->selectTab(0);
-    EXPECT_EQ(form->Combo1->count(), 292);
+    // VQ 410's list, then VQ 450's.
+    const struct { int position; int size; const char *last; } models[] = {
+        {0, 103, "Active Tariff"},
+        {1, 292, "No of Interruption"},
+    };
+    for (const auto &m : models) {
+        SCOPED_TRACE(m.last);
+        restart();
+        form->txtHost->setText(QStringLiteral("127.0.0.1"));
+        chooseModel(m.position);
+        EXPECT_EQ(form->Combo1->count(), 41);   // not refilled by the choice itself
+        form->selectTab(1);
+        form->selectTab(0);
+        ASSERT_EQ(form->Combo1->count(), m.size);
+        EXPECT_EQ(form->Combo1->itemText(m.size - 1), m.last);
+    }
 }
 
 TEST_F(SettingsPanel, ReadOfASettingShowsItsValue)

@@ -112,27 +112,29 @@ TEST_F(Shell, ModelDialogNeedsAChoiceAndGivesTheTypeCode)
     form->form7()->Command1_Click();
     EXPECT_EQ(st().meter_connected, 0);
 
-    chooseModel(1);
-    EXPECT_EQ(st().meter_connected, 280);
-    EXPECT_FALSE(form->form7()->isVisible());
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->isTabAvailable(4));
-    EXPECT_TRUE(form->isTabAvailable(5));
-    EXPECT_EQ(form->selectedTab(), 0);
-    EXPECT_EQ(form->txtmtr->text(), " ");
-    EXPECT_TRUE(st().pages_pending);
+    // Each entry gives its model, with the harmonics and energy tabs; the
+    // model box names it from the first tab change on.
+    const struct { int position; int typeCode; const char *name; int tab; } models[] = {
+        {0, 260, "VQ 410", 6},
+        {1, 280, "VQ 450", 1},
+    };
+    for (const auto &m : models) {
+        SCOPED_TRACE(m.name);
+        chooseModel(m.position);
+        EXPECT_EQ(st().meter_connected, m.typeCode);
+        EXPECT_FALSE(form->form7()->isVisible());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->isTabAvailable(4));
+        EXPECT_TRUE(form->isTabAvailable(5));
+        EXPECT_EQ(form->selectedTab(), 0);
+        EXPECT_EQ(form->txtmtr->text(), " ");
+        EXPECT_TRUE(st().pages_pending);
 
-    form->selectTab(1);
-    EXPECT_EQ(form->txtmtr->text(), "VQ 450");
-    EXPECT_FALSE(st().pages_pending);
-}
-
-TEST_F(Shell, FirstModelIsTypeCode260)
-{
-    chooseModel(0);
-    EXPECT_EQ(st().meter_connected, 260);
-    form->selectTab(6);
-    EXPECT_EQ(form->txtmtr->text(), "VQ 410");
+        form->selectTab(m.tab);
+        EXPECT_EQ(form->txtmtr->text(), m.name);
+        EXPECT_FALSE(st().pages_pending);
+        restart();   // the next model in a fresh window
+    }
 }
 
 TEST_F(Shell, ClosingTheModelDialogByItsFrameEndsTheTool)

@@ -238,10 +238,11 @@ QByteArray writeFrame(uint16_t start, std::initializer_list<uint16_t> registers)
 class Slots : public Form1Fixture
 {
 protected:
-    // VQ 450 (280) chosen, the host typed and the slot page shown.
+    // The model of typeCode chosen in the dialog, the host typed and the
+    // slot page shown.
     void onSlotPage()
     {
-        chooseModel(1);
+        chooseModel(typeCode == 260 ? 0 : 1);
         form->txtHost->setText("127.0.0.1");
         form->selectTab(3);
         socket.sent.clear();
@@ -267,7 +268,20 @@ protected:
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(list->lineEdit(), &press);
     }
+
+    int typeCode = 280;   // VQ 450
 };
+
+// Both models of the dialog, VQ 410 (260) and VQ 450 (280), share the slot
+// page: its lists, READ and WRITE.
+class SlotsOfEitherModel : public Slots, public ::testing::WithParamInterface<int>
+{
+protected:
+    SlotsOfEitherModel() { typeCode = GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(TypeCodes, SlotsOfEitherModel, ::testing::Values(260, 280),
+                         [](const ::testing::TestParamInfo<int> &info) { return std::to_string(info.param); });
 
 TEST_F(Slots, FillAndMatchAParameterList)
 {
@@ -347,7 +361,7 @@ TEST_F(Slots, ReadChecksTheHostFirst)
     EXPECT_FALSE(st().read_process_done);
 }
 
-TEST_F(Slots, ReadFillsEverySlotFromTheMapping)
+TEST_P(SlotsOfEitherModel, ReadFillsEverySlotFromTheMapping)
 {
     std::array<uint16_t, 18> regs{};
     regs[1] = 0x0006;    // slot 2
@@ -455,7 +469,7 @@ TEST_F(Slots, RegisterAbove7FFFIsAnUnknownAddress)
     EXPECT_EQ(parameters(3)->count(), 0);
 }
 
-TEST_F(Slots, ReadAgainGivesTheSameSlots)
+TEST_P(SlotsOfEitherModel, ReadAgainGivesTheSameSlots)
 {
     std::array<uint16_t, 18> regs{};
     regs[0] = 0x0046;
@@ -488,7 +502,7 @@ TEST_F(Slots, ReadForAnotherTypeCodeIsNotDecoded)
 
 // ---- WRITE -----------------------------------------------------------------
 
-TEST_F(Slots, WriteSendsEighteenSlotsInThreeFrames)
+TEST_P(SlotsOfEitherModel, WriteSendsEighteenSlotsInThreeFrames)
 {
     std::array<uint16_t, 18> regs{};
     for (int i = 0; i < 18; ++i)
