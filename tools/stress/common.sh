@@ -10,6 +10,11 @@
 # stop, their files removed, when the script ends, however it ends (a
 # writer whose script is gone stops by itself).
 
+# The end-to-end suites: the real tool against the test meter on loopback,
+# the test meter's own tests, and those of its port lease and of a meter
+# that cannot start.
+E2E_SUITES='EndToEnd|LateAnswers|MeterOutages|CutAnswers|UnreachableMeter|TestMeter|DiscoveryResponder|RealSocket|PortLease|FailedMeterStart'
+
 # Stops the calling script unless the tests are built in the given folder.
 require_built_tests() {
   if [ ! -x "$1/tests/meter_tests" ]; then

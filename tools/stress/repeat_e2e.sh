@@ -16,9 +16,8 @@ require_test_packages python3-openpyxl   # the tests read the saved workbooks ba
 BUILD_DIR=${1:-build}
 RUNS=${2:-30}
 JOBS=${3:-8}
-SUITES='EndToEnd|LateAnswers|MeterOutages|CutAnswers|TestMeter|DiscoveryResponder|RealSocket|PortLease|FailedMeterStart'
 require_built_tests "$BUILD_DIR"
 start_disk_load
 cd "$BUILD_DIR"
-QT_QPA_PLATFORM=offscreen "${PIN[@]}" ctest -R "$SUITES" --repeat until-fail:"$RUNS" -j"$JOBS" \
+QT_QPA_PLATFORM=offscreen "${PIN[@]}" ctest -R "$E2E_SUITES" --repeat until-fail:"$RUNS" -j"$JOBS" \
   --timeout 300 --output-on-failure --no-tests=error

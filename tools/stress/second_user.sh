@@ -17,7 +17,7 @@ SRC=$(cd "$(dirname "$0")/../.." && pwd)
 source "$SRC/tools/packages.sh"
 source "$SRC/tools/stress/common.sh"
 require_test_packages "${RUN_PACKAGES[@]}" python3-openpyxl
-TESTS=${1:-'EndToEnd|LateAnswers|MeterOutages|CutAnswers|TestMeter|DiscoveryResponder|RealSocket|PortLease|FailedMeterStart'}
+TESTS=${1:-$E2E_SUITES}
 JOBS=${2:-4}
 OTHER=meterlink-second
 if id "$OTHER" >/dev/null 2>&1; then
