@@ -172,11 +172,10 @@ Form5::Form5(Form1 *main) : QDialog(main), main_(main)
 void Form5::Command1_Click()
 {
     Form1State &st = main_->st;
-    st.connection_established = false;
     main_->closing_timing();
     st.connection_status = false;
     st.data_recieve = false;
-    main_->sockMain->close();
+    main_->closeLine();
     hide();
     main_->cmdConnect_Click();
 }

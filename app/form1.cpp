@@ -143,7 +143,8 @@ Form1::Form1(const Form1Environment &env, QWidget *parent)
     Timer5 = new VbTimer(50, this);
     Timer6 = new VbTimer(10, this);
     Timer7 = new VbTimer(36000, this);
-    for (VbTimer *t : {Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7}) {
+    connectWatchdog = new VbTimer(13000, this);
+    for (VbTimer *t : {Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7, connectWatchdog}) {
         t->setManual(env.manualTimers);
         t->setTimeScale(env.timeScale);
     }
@@ -377,6 +378,7 @@ void Form1::wireHandlers()
     connect(Timer4, &VbTimer::tick, this, [this] { Timer4_Timer(); });
     connect(Timer5, &VbTimer::tick, this, [this] { Timer5_Timer(); });
     connect(Timer6, &VbTimer::tick, this, [this] { Timer6_Timer(); });
+    connect(connectWatchdog, &VbTimer::tick, this, [this] { connectWatchdog_Timer(); });
 
     connect(sockMain, &SocketControl::dataArrival, this, [this] { sockMain_DataArrival(); });
 

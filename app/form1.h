@@ -4,6 +4,7 @@
 // link/ (the meter link), pages/, settings/, slots/, netmodule/, excel_log/.
 #include "app/form1_state.h"
 #include "link/codecs.h"
+#include "link/meter_line.h"
 #include "link/polled_page.h"
 #include "platform/clock.h"
 #include "platform/message_sink.h"
@@ -109,10 +110,20 @@ public:
     // Connects the TCP socket to the host and port in the boxes when they
     // are usable (a checked IPv4 address and a port from 1 to 65535).
     bool connectToHostBoxes();
+    // The line to the meter: a connect to the boxes issued (a host or port
+    // no connect can use makes a line lost at once), or the line closed.
+    void openLine();
+    void closeLine();
+    // A connect has been issued on the TCP socket and not closed since.
+    bool connection_established() const { return line_.issued(); }
+    const meter_link::MeterLine &line() const { return line_; }
     void send_query(int start, int count);
     void Timer1_Timer();
     void Timer4_Timer();
     void Timer5_Timer();
+    // A connect not up within one reply watchdog of its start is dropped:
+    // the line is lost, and the next tick connects again.
+    void connectWatchdog_Timer();
     void sockMain_DataArrival();
     void report_modbus_exception();
     // The poll procedures, one per page.
@@ -418,6 +429,9 @@ public:
     // Timers.
     VbTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr, *Timer4 = nullptr,
             *Timer5 = nullptr, *Timer6 = nullptr, *Timer7 = nullptr;
+    // Guards a connect under way, with the reply watchdog's interval of the
+    // page shown.
+    VbTimer *connectWatchdog = nullptr;
 
     SocketControl *sockMain = nullptr;
 
@@ -469,17 +483,25 @@ private:
     // the error rows of a logged page, the next step and a new connect.
     // pagePoll: the poll of the page shown, which gets the notice there.
     void record_lost_request(bool pagePoll);
-    // The line the link issued is gone: dropped, or its connect refused.
-    bool lineGone() const;
-    // ...and its loss is not on record yet: it had come up since the last
-    // record, or no record was made in this polling period.
-    bool lineLossUnrecorded() const;
+    // What the socket reports about the line, taken in.
+    void observeLine();
+    // CONNECT, the tab entries, "Mapped data", a module chosen: a connect
+    // unless one is up or under way.
     void reconnectIfNeeded();
-    // Before the polling timer's request: true when it may go out. A line
-    // found gone is recorded (with a request out) or its request due is to
-    // fail on it (lostLine); a line still being connected and a request
-    // out leave nothing to send.
-    bool pollLineReady(bool fixedRead, bool &lostLine);
+    // Before a request of the polling: send it, wait for the line, or record
+    // the loss of the line once. A connect goes out first where none is
+    // issued or the loss is already on record.
+    meter_link::MeterLine::Verdict pollLineVerdict();
+    // Before the polling timer's request: true when it may go out, with
+    // recordingLoss_ set when it is to be the record of a lost line. A line
+    // lost with a request out records that request; a line still being
+    // connected and a request out leave nothing to send.
+    bool pollLineReady(bool fixedRead);
+    // The first read found the line lost: it asks for no values, so it
+    // records nothing, and the polling takes over.
+    void firstReadLost();
+    // The reply watchdog's interval of the page shown.
+    int lineWatchdogMs() const;
     // The polling timer's tick inside the gate: a line lost, or the page's
     // request of the current step.
     void pollTick(meter_link::PolledPage page, int watchdogMs);
@@ -541,8 +563,8 @@ private:
     bool statusKeepsWatchdog_ = false;         // a text that is no reply's goes into transaction
     int replyDepth_ = 0;                       // replies being handed out by sockMain_DataArrival
     wire::RequestKey answered_request_;        // the request the reply in hand answers
-    bool sendOnLostLine_ = false;              // the poll due goes on a line found gone
-    qint64 lost_line_recorded_at_ = -1;        // linesUp() when the last lost line was recorded
+    meter_link::MeterLine line_;
+    bool recordingLoss_ = false;               // the request due is the record of a lost line
     std::array<bool, 21> typeListChanged_{};   // a type list's selection changed in this event
     int lastTab_ = 3;
     bool unloaded_ = false;

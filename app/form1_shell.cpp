@@ -248,11 +248,8 @@ void Form1::SSTab1_Click(int /*previousTab*/)
         st.mapped_cell_index = 70;
         Timer4->setEnabled(false);
         st.poll_step = 0;
-        if (sockMain->protocol() == SocketControl::Protocol::Udp) {
-            sockMain->close();
-            sockMain->setProtocol(SocketControl::Protocol::Tcp);
-            st.connection_established = false;
-        }
+        if (sockMain->protocol() == SocketControl::Protocol::Udp)
+            closeLine();   // and back to TCP below
         logCloseAndUnlock();
         enter_4x_value->setText(QString());
         Timer2->setEnabled(false);
@@ -266,11 +263,9 @@ void Form1::SSTab1_Click(int /*previousTab*/)
             transaction->setText(QString());
             SEND->setEnabled(true);
         }
-        if (!txtHost->text().isEmpty() && !st.connection_established) {
-            sockMain->setProtocol(SocketControl::Protocol::Tcp);
-            connectToHostBoxes();
-            st.connection_established = true;
-        }
+        sockMain->setProtocol(SocketControl::Protocol::Tcp);
+        if (!txtHost->text().isEmpty() && !connection_established())
+            openLine();
         networkBoxReset();
         network_parameter_window->setEnabled(true);
         ListView2->setEnabled(true);
@@ -296,8 +291,7 @@ void Form1::SSTab1_Click(int /*previousTab*/)
         error_in_scan->hide();
         logCloseAndUnlock();
         Timer2->setEnabled(false);
-        sockMain->close();
-        st.connection_established = false;
+        closeLine();
         update->setEnabled(false);
         st.poll_step = 0;
         cmdConnect->setEnabled(true);
@@ -465,7 +459,7 @@ void Form1::Form_Unload(int &cancel)
         // out and no answer is taken while the log is finished and saved
         // (a box may be up meanwhile), and the stop time written is the
         // last moment of polling.
-        for (VbTimer *t : {Timer1, Timer2, Timer3, Timer4, Timer5})
+        for (VbTimer *t : {Timer1, Timer2, Timer3, Timer4, Timer5, connectWatchdog})
             t->setEnabled(false);
         forget_outstanding_request();
         if (!missing)
@@ -475,7 +469,7 @@ void Form1::Form_Unload(int &cancel)
     form5_->hide();
     form6_->hide();
     hide_network_dialogs();
-    for (VbTimer *t : {Timer1, Timer2, Timer3, Timer4, Timer5})
+    for (VbTimer *t : {Timer1, Timer2, Timer3, Timer4, Timer5, connectWatchdog})
         t->setEnabled(false);
     if (!cancel && !unloaded_) {
         unloaded_ = true;

@@ -24,7 +24,6 @@ struct Form1State
     uint8_t ipaddress_check = 0;          // 255 valid, 0 invalid
     uint8_t combo_value = 0;
     bool write_4x_data = false;
-    bool connection_established = false;
     bool password_check_network = false;
     uint8_t I1 = 0, I2 = 0, I3 = 0, I4 = 0;
     int16_t address_4x = 0;

@@ -141,8 +141,8 @@ void Form1::cmdConnect_Click()
             st.log_started = 255;
         }
         st.poll_step = 1;
-        // A new polling period: a line it finds gone is recorded once more.
-        lost_line_recorded_at_ = -1;
+        // A new polling period: a line it finds lost is recorded once more.
+        line_.newPollingPeriod();
         st.connection_status = true;
         cmdConnect->setText(QStringLiteral("DISCONNECT"));
         if (selectedTab() == 3)
@@ -185,10 +185,8 @@ void Form1::txtHost_Change()
     showStatusKeepingWatchdog(QString());
     ipaddress_check_for_3x->hide();
     const bool empty = txtHost->text().isEmpty();
-    if (!empty && st.connection_established) {
-        sockMain->close();
-        st.connection_established = false;
-    }
+    if (!empty && connection_established())
+        closeLine();
     if (selectedTab() == 0 && empty) {
         transaction->setText(QStringLiteral("Enter IpAddress Before Connect"));
         SEND->setEnabled(false);
@@ -206,8 +204,7 @@ void Form1::txtHost_Change()
         st.connection_status = false;
         st.poll_enabled = false;
         cmdConnect->setText(QStringLiteral("CONNECT"));
-        sockMain->close();
-        st.connection_established = false;
+        closeLine();
     }
     SEND->setEnabled(true);
     cmdConnect->setEnabled(true);
@@ -215,10 +212,8 @@ void Form1::txtHost_Change()
 
 void Form1::txtPort_Change()
 {
-    if (!txtPort->text().isEmpty() && st.connection_established) {
-        sockMain->close();
-        st.connection_established = false;
-    }
+    if (!txtPort->text().isEmpty() && connection_established())
+        closeLine();
 }
 
 void Form1::transaction_Change()

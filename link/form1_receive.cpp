@@ -61,7 +61,7 @@ void Form1::handleDatagram(const QByteArray &datagram)
     Timer4->setEnabled(false);
     st.poll_error = false;
     st.udp_reply_text = QString::fromLatin1(datagram);
-    st.connection_established = false;
+    line_.closed();
     Timer3->setEnabled(false);
     form6_->hide();
     if (!st.search_mode)

@@ -80,7 +80,9 @@ void Form1::send_query(int start, int count)
                                   uint16_t(start), uint8_t(count));
         arm_watchdog(Timer4->interval());
     }
-    if (sendFrame(frame)) {
+    // On a line found lost the request due goes nowhere: it is the record
+    // of the loss, as its failed send.
+    if (!recordingLoss_ && sendFrame(frame)) {
         st.send_failed = false;
         return;
     }
@@ -90,16 +92,16 @@ void Form1::send_query(int start, int count)
 void Form1::recoverFromFailedSend(bool fixedRead)
 {
     const int tab = selectedTab();
-    if (fixedRead || sendOnLostLine_ || tab == 1 || tab == 2) {
-        record_lost_request(sendOnLostLine_);
+    if (fixedRead || recordingLoss_ || tab == 1 || tab == 2) {
+        record_lost_request(recordingLoss_);
         return;
     }
+    // A request refused on a line that is up, off the 3x and search pages.
     firstReadAnswered();
     enter_4x_value->setText(QString());
     Timer4->setEnabled(false);
     messages().show(QStringLiteral("Read/Write (4x) Registers"), QStringLiteral("DEVICE DISCONNECTED"));
-    sockMain->close();
-    st.connection_established = false;
+    closeLine();
     enter_4x_value->setText(QString());
     SSTab1_Click(0);
 }
@@ -128,70 +130,92 @@ void Form1::record_lost_request(bool pagePoll)
     if (!firstRead && !st.log_closed)
         log_to_excel();
     st.data_recieve = false;
-    // A lost line is on record once a page step has paid for it; connects
-    // refused after that add nothing. A first read asks for no values, so
-    // its loss leaves the record to the first page step, which finds the
-    // line gone and writes its rows: a meter that can't be reached from
-    // CONNECT on shows in the log as any lost line does.
+    // The loss is on record once a page step has paid for it; connects
+    // that come to nothing after that add nothing until the line has come
+    // up again or a new polling period begins.
     if (!firstRead) {
         advance_poll_step();
-        lost_line_recorded_at_ = qint64(sockMain->linesUp());
+        line_.lossRecorded();
     }
-    st.connection_established = false;
-    connectToHostBoxes();
-    st.connection_established = true;
+    openLine();
 }
 
-bool Form1::pollLineReady(bool fixedRead, bool &lostLine)
+void Form1::openLine()
 {
-    // A line found gone, that had come up (or is the first of a polling
-    // period), is recorded once, as the failed send of the request it
-    // cost: the request out, or the one due, whose send then fails on the
-    // closed line. That step is not asked again; the next tick sends the
-    // next one on a new line. Connects refused after it only connect again.
-    lostLine = lineLossUnrecorded();
-    if (lostLine && st.data_recieve) {
+    // A new line starts with nothing gathered, in TCP mode whatever a
+    // search left; a connect the boxes can't make leaves no earlier line.
+    sockMain->setProtocol(SocketControl::Protocol::Tcp);
+    const bool accepted = connectToHostBoxes();
+    if (!accepted)
+        sockMain->close();
+    line_.connectStarted(accepted, meter_link::MeterLine::seen(*sockMain));
+    connectWatchdog->setEnabled(false);
+    if (line_.state() == meter_link::MeterLine::State::Connecting) {
+        connectWatchdog->setInterval(lineWatchdogMs());
+        connectWatchdog->setEnabled(true);
+    }
+}
+
+void Form1::closeLine()
+{
+    sockMain->close();
+    line_.closed();
+    connectWatchdog->setEnabled(false);
+}
+
+void Form1::observeLine()
+{
+    line_.observe(meter_link::MeterLine::seen(*sockMain));
+    if (line_.state() != meter_link::MeterLine::State::Connecting)
+        connectWatchdog->setEnabled(false);
+}
+
+int Form1::lineWatchdogMs() const
+{
+    return meter_link::pollTiming(meter_link::pollTimerBranch(pageFlags())).watchdogMs;
+}
+
+void Form1::connectWatchdog_Timer()
+{
+    connectWatchdog->setEnabled(false);
+    observeLine();
+    if (line_.state() != meter_link::MeterLine::State::Connecting)
+        return;
+    line_.connectTimedOut();
+    sockMain->close();
+}
+
+void Form1::reconnectIfNeeded()
+{
+    observeLine();
+    using State = meter_link::MeterLine::State;
+    if (line_.state() == State::Down || line_.state() == State::Lost)
+        openLine();
+}
+
+meter_link::MeterLine::Verdict Form1::pollLineVerdict()
+{
+    observeLine();
+    if (line_.wantsConnect())
+        openLine();
+    return line_.verdict();
+}
+
+bool Form1::pollLineReady(bool fixedRead)
+{
+    using Verdict = meter_link::MeterLine::Verdict;
+    const Verdict verdict = pollLineVerdict();
+    if (verdict == Verdict::Wait)
+        return false;
+    if (verdict == Verdict::RecordLoss && st.data_recieve) {
+        // The request out is the one the line cost.
         record_lost_request(!fixedRead);
         return false;
     }
-    if (!lostLine) {
-        reconnectIfNeeded();
-        // A request waits for its line: none goes on a connect still under
-        // way, which a meter that is away would refuse, costing that
-        // request and its rows at every try while it is away.
-        if (sockMain->state() == SocketControl::State::Connecting)
-            return false;
-    }
-    return !st.data_recieve;
-}
-
-bool Form1::lineGone() const
-{
-    return sockMain->protocol() == SocketControl::Protocol::Tcp && st.connection_established &&
-           sockMain->state() == SocketControl::State::Closed;
-}
-
-bool Form1::lineLossUnrecorded() const
-{
-    return lineGone() && lost_line_recorded_at_ != qint64(sockMain->linesUp());
-}
-
-// The TCP reconnect: a socket left in UDP mode by a search is closed and
-// switched back; a connect is issued when none is, and again when the one
-// issued came to nothing (refused, or the line dropped since).
-void Form1::reconnectIfNeeded()
-{
-    if (sockMain->protocol() == SocketControl::Protocol::Udp) {
-        sockMain->close();
-        sockMain->setProtocol(SocketControl::Protocol::Tcp);
-        st.connection_established = false;
-    }
-    if (lineGone())
-        st.connection_established = false;
-    if (!st.connection_established) {
-        connectToHostBoxes();
-        st.connection_established = true;
-    }
+    if (st.data_recieve)
+        return false;
+    recordingLoss_ = verdict == Verdict::RecordLoss;
+    return true;
 }
 
 void Form1::Timer1_Timer()
@@ -224,25 +248,22 @@ void Form1::Timer1_Timer()
 
     // No page polled: the fixed read, whatever the gate.
     Timer1->setInterval(timing.tickMs);
-    bool lost = false;
-    if (!pollLineReady(true, lost))
+    if (!pollLineReady(true))
         return;
     st.data_recieve = true;
     st.use_holding_query = false;
     st.length = wire::kFixedReadCount;
     arm_watchdog(timing.watchdogMs);
-    if (!sendFrame(wire::fixedReadRequest(st.meter_connected)))
+    if (recordingLoss_ || !sendFrame(wire::fixedReadRequest(st.meter_connected)))
         recoverFromFailedSend(true);
+    recordingLoss_ = false;
 }
 
 void Form1::pollTick(meter_link::PolledPage page, int watchdogMs)
 {
     using meter_link::PolledPage;
-    bool lost = false;
-    if (!pollLineReady(false, lost))
+    if (!pollLineReady(false))
         return;
-    // The failed send of a poll on a line found gone is its record.
-    sendOnLostLine_ = lost;
     if (page == PolledPage::UserAssignable && !st.read_process_done) {
         // The mapping's read is awaited like any poll, so that the next
         // tick's poll doesn't take its place.
@@ -256,7 +277,7 @@ void Form1::pollTick(meter_link::PolledPage page, int watchdogMs)
         st.data_recieve = true;
         poll_page(page);
     }
-    sendOnLostLine_ = false;
+    recordingLoss_ = false;
     // Only a request that is out is guarded; the end of a cycle and a
     // failed send leave none.
     if (st.data_recieve)
@@ -306,25 +327,45 @@ void Form1::arm_watchdog(int intervalMs)
 
 void Form1::Timer5_Timer()
 {
-    // The first read goes out once per press; a second tick only stops the
-    // timer, whether or not the reply has come.
-    Timer5->setEnabled(false);
-    if (st.data_recieve)
+    // The first read goes out once per press; a tick that finds a request
+    // out only stops the timer, whether or not the reply has come.
+    if (st.data_recieve) {
+        Timer5->setEnabled(false);
         return;
-    st.data_recieve = true;
-    st.use_holding_query = true;
-    st.first_read_pending = true;
-    // A line whose connect was refused is a lost line on every polled page,
-    // as for a poll: its send failing is no reason to stop polling, and
-    // the page steps that follow record the loss.
-    sendOnLostLine_ = lineLossUnrecorded();
-    send_query(0, 0);
-    sendOnLostLine_ = false;
+    }
+    // It waits for its line as a poll does: none goes on a connect still
+    // under way. The timer ticks on until the connect has ended.
+    const auto verdict = pollLineVerdict();
+    if (line_.state() == meter_link::MeterLine::State::Connecting)
+        return;
+    Timer5->setEnabled(false);
+    if (verdict != meter_link::MeterLine::Verdict::Send) {
+        firstReadLost();
+    } else {
+        st.data_recieve = true;
+        st.use_holding_query = true;
+        st.first_read_pending = true;
+        send_query(0, 0);
+    }
     st.start_poll_on_reply = true;
     st.display_column = 2;
     // The first read is guarded like a poll.
     if (st.data_recieve)
         arm_watchdog(13000);
+}
+
+void Form1::firstReadLost()
+{
+    if (selectedTab() == 1) {
+        ipaddress_check_for_3x->show();
+        ipaddress_check_for_3x->setText(kDisconnectedNotice);
+    }
+    st.send_failed = true;
+    st.use_holding_query = false;
+    st.data_recieve = false;
+    // The page steps that follow record the loss, once per polling period.
+    if (cmdConnect->text() == QLatin1String("DISCONNECT"))
+        Timer1->setEnabled(true);
 }
 
 // Ends the wait for the first read after CONNECT, whether its reply came,

@@ -180,11 +180,8 @@ void Form1::update_Click()
     // module an earlier UPDATE asked for, and its password box is empty.
     form3_->Form_Load();
 
-    sockMain->close();
-    st.connection_established = false;
-    sockMain->setProtocol(SocketControl::Protocol::Tcp);
-    connectToHostBoxes();   // a host it can't use gives a failed send
-    st.connection_established = true;
+    closeLine();
+    openLine();   // a host it can't use gives a failed send
     st.read_holding = true;
     st.read_4x_pending = true;
     // The password setting is read, whatever mode the settings page is in.

@@ -91,7 +91,7 @@ void Form1::ListView2_ItemClick(QTreeWidgetItem *item)
     st.text_reply_pending = false;
     // A new connection to the chosen module closes the search page.
     const bool connects =
-        sockMain->protocol() == SocketControl::Protocol::Udp || !st.connection_established;
+        sockMain->protocol() == SocketControl::Protocol::Udp || !connection_established();
     reconnectIfNeeded();
     if (connects)
         setTabAvailable(2, false);

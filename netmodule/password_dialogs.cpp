@@ -164,7 +164,7 @@ void Form3::form3_password_ok_Click()
 
     // A failed send has closed the socket and started a new search; then
     // no answer is awaited.
-    const bool sent = st.connection_established && !st.search_mode &&
+    const bool sent = main_->connection_established() && !st.search_mode &&
                       main_->sockMain->protocol() == SocketControl::Protocol::Tcp;
     if (sent) {
         st.password_check_network = true;

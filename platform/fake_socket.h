@@ -22,11 +22,20 @@ public:
         if (protocol_ != Protocol::Tcp || port == 0 || !destinationAllowed(host))
             return false;
         connects.push_back({host, port});
-        // A connect the meter refuses is under way until the event loop's
-        // next turn (settle()); what is sent meanwhile is lost with it.
-        state_ = refuseConnects ? State::Connecting : State::Connected;
-        if (!refuseConnects)
+        pendingEnd_ = connectEnd;
+        switch (connectEnd) {
+        case ConnectEnd::Up:
+            state_ = State::Connected;
             lineCameUp();
+            break;
+        case ConnectEnd::RefusedInCall:
+            state_ = State::Closed;
+            break;
+        case ConnectEnd::RefusedLater:
+        case ConnectEnd::Never:
+            state_ = State::Connecting;
+            break;
+        }
         return true;
     }
     void close() override { state_ = State::Closed; ++closes; pending_.clear(); }
@@ -82,10 +91,12 @@ public:
         arrive(reply);
     }
     void dropLine() { state_ = State::Closed; emit disconnected(); }
-    // The event loop's turn: a refused connect ends.
+    // The event loop's turn: a connect the meter refused ends, refused. One
+    // left unanswered stays under way until the tool drops it, also once
+    // the meter takes new connects again.
     void settle()
     {
-        if (state_ == State::Connecting)
+        if (state_ == State::Connecting && pendingEnd_ == ConnectEnd::RefusedLater)
             state_ = State::Closed;
     }
 
@@ -101,11 +112,16 @@ public:
     QVector<Datagram> datagrams;
     int closes = 0;
     bool failSends = false;
-    bool refuseConnects = false;   // the meter takes no connection
-    int lostSends = 0;             // sent on a connect that was then refused
+    // How a connect ends: taken at once; refused inside the connect call
+    // (nobody listening on the loopback, no route); refused at the event
+    // loop's next turn (settle()); or never, under way until closed.
+    enum class ConnectEnd { Up, RefusedInCall, RefusedLater, Never };
+    ConnectEnd connectEnd = ConnectEnd::Up;
+    int lostSends = 0;             // sent on a connect still under way
 
 private:
     Protocol protocol_ = Protocol::Tcp;
     State state_ = State::Closed;
+    ConnectEnd pendingEnd_ = ConnectEnd::Up;   // how the connect under way ends
     QVector<QByteArray> pending_;
 };

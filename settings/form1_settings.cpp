@@ -97,15 +97,13 @@ void Form1::Combo1_Click()
     enter_4x_value->setText(QString());
     transaction->setText(QString());
 
-    if (st.connection_established) {
+    if (connection_established()) {
         SEND->setEnabled(true);
     } else if (txtHost->text().isEmpty()) {
         transaction->setText(QStringLiteral("Enter IP address before SEND"));
         SEND->setEnabled(false);
     } else {
-        sockMain->close();
-        connectToHostBoxes();
-        st.connection_established = true;
+        openLine();
         SEND->setEnabled(true);
     }
 }
@@ -170,11 +168,8 @@ void Form1::SEND_Click()
         return;
     }
 
-    if (!st.connection_established) {
-        sockMain->close();
-        connectToHostBoxes();
-        st.connection_established = true;
-    }
+    if (!connection_established())
+        openLine();
 
     if (write_select->isChecked()) {
         if (enter_4x_value->text().isEmpty()) {
@@ -219,8 +214,7 @@ void Form1::settingsSendFailed()
     enter_4x_value->setText(QString());
     Timer4->setEnabled(false);
     messages().show(kPanelTitle, QStringLiteral("DEVICE DISCONNECTED"));
-    sockMain->close();
-    st.connection_established = false;
+    closeLine();
     SSTab1_Click(0);
 }
 

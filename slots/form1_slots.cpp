@@ -86,6 +86,10 @@ void Form1::read_slot_mapping(bool pressed)
     st.use_holding_query = true;
     if (st.meter_connected == 260 || st.meter_connected == 280) {
         send_query(10000, 18);
+        // The polling's read on a line found lost is only the record of the
+        // loss: the mapping is read when the line is back.
+        if (!pressed && !st.outstanding_request)
+            return;
         st.start_poll_on_reply = true;
         st.assg_read_pending = true;
         st.read_process_done = true;

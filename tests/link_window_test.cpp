@@ -375,7 +375,7 @@ TEST_F(Link, ALostLineIsRecordedOnceAndItsRequestNeverSentAgain)
             const int connects = socket.connects.size();
             const int rows = int(form->st.log_row);
 
-            socket.refuseConnects = true;
+            socket.connectEnd = FakeSocket::ConnectEnd::RefusedLater;
             socket.dropLine();
             form->Timer1->fire();
             EXPECT_EQ(socket.sent.size(), sent) << "the lost request went again";
@@ -399,7 +399,7 @@ TEST_F(Link, ALostLineIsRecordedOnceAndItsRequestNeverSentAgain)
 
             // Back: the next step goes out on the first line that comes up.
             socket.settle();
-            socket.refuseConnects = false;
+            socket.connectEnd = FakeSocket::ConnectEnd::Up;
             form->Timer1->fire();
             ASSERT_EQ(socket.sent.size(), sent + 1);
             EXPECT_EQ(uint16_t(uint8_t(socket.sent.last()[8]) << 8 | uint8_t(socket.sent.last()[9])),

@@ -334,7 +334,7 @@ protected:
         form.reset();
         socket.close();
         socket.failSends = false;
-        socket.refuseConnects = false;
+        socket.connectEnd = FakeSocket::ConnectEnd::Up;
         form = openOffscreenWindow(env);
         chooseMeter(*form, typeCode, QStringLiteral("502"));
         time.watch(timers());
@@ -552,7 +552,7 @@ protected:
           << st.poll_tariff_page << " harmonics " << st.poll_harmonics_page << " slots "
           << st.poll_user_assignable_page << "; step " << int(st.poll_step) << "; host \""
           << form->txtHost->text().toStdString() << "\" port \"" << form->txtPort->text().toStdString()
-          << "\"; connection_established " << st.connection_established << ")";
+          << "\"; connection_established " << form->connection_established() << ")";
         return s.str();
     }
 
@@ -836,9 +836,9 @@ protected:
             const bool recorded = polling && wasUp && tab != 3 && sheet && !form->st.log_closed &&
                                   !form->st.first_read_pending && form->Timer1->isEnabled();
             const int boxes = int(messages.messages.size());
-            socket.refuseConnects = true;
+            socket.connectEnd = FakeSocket::ConnectEnd::RefusedLater;
             advance(1000 * seconds, false);
-            socket.refuseConnects = false;
+            socket.connectEnd = FakeSocket::ConnectEnd::Up;
             socket.settle();
             ++covered["outages"];
             if (recorded && form->st.xl_sheet == sheet) {
@@ -1041,7 +1041,7 @@ TEST_F(OperatorSequence, DISABLED_Seeds)
         drops = 0;
         lastUpdateWire = -1;
         typedNames = 0;
-        socket.refuseConnects = false;
+        socket.connectEnd = FakeSocket::ConnectEnd::Up;
         run(code, seed, steps ? std::atoi(steps) : 2000, std::getenv("OPSEQ_VARIED") != nullptr,
             std::getenv("OPSEQ_OUTAGES") != nullptr);
     }

@@ -161,11 +161,11 @@ protected:
             silent_ = false;
         }
         meterUp_ = false;
-        socket.refuseConnects = true;
+        socket.connectEnd = FakeSocket::ConnectEnd::RefusedLater;
         socket.dropLine();
         advanceUntil(lengthMs, {});
         meterUp_ = true;
-        socket.refuseConnects = false;
+        socket.connectEnd = FakeSocket::ConnectEnd::Up;
 
         // Polling rides the outage out: no box, nothing for the operator to do.
         ASSERT_EQ(form->cmdConnect->text(), "DISCONNECT") << "polling ended with the outage from step " << step;
@@ -256,7 +256,7 @@ TEST_F(Outages, EveryOutageLeavesOneRecord)
             const int row = int(form->st.log_row) + 1;
             const qsizetype sent = socket.wire.size();
             meterUp_ = false;
-            socket.refuseConnects = true;
+            socket.connectEnd = FakeSocket::ConnectEnd::RefusedLater;
             socket.dropLine();
             advanceUntil(ms, {});
             EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
@@ -264,7 +264,7 @@ TEST_F(Outages, EveryOutageLeavesOneRecord)
             EXPECT_EQ(logTextsFrom(*form, row), QStringList(values, QStringLiteral("DEVICE DISCONNECTED")));
 
             meterUp_ = true;
-            socket.refuseConnects = false;
+            socket.connectEnd = FakeSocket::ConnectEnd::Up;
             const qint64 back = time_.now();
             ASSERT_TRUE(advanceUntil(13000, [&] { return socket.wire.size() > sent; }));
             longestWait_ = std::max(longestWait_, time_.now() - back);
@@ -282,11 +282,10 @@ TEST_F(Outages, EveryOutageLeavesOneRecord)
 }
 
 // DISCONNECT and CONNECT while the meter stays away begin a new polling
-// period, which records its own loss of the line once. Its first read goes
-// out while the connect is still under way, and the meter refuses it; once
-// that read's wait is over, the page's first request is recorded as lost
-// ("DEVICE DISCONNECTED" for each of its values), and the connects refused
-// after it add nothing.
+// period, which records its own loss of the line once. Its first read waits
+// for the connect, which the meter refuses, and asks nothing; the page's
+// first request is then recorded as lost ("DEVICE DISCONNECTED" for each of
+// its values), and the connects refused after it add nothing.
 TEST_F(Outages, ANewPollingPeriodRecordsItsOwnLossOnce)
 {
     start({280, 1, PolledPage::Page3x});
@@ -294,7 +293,7 @@ TEST_F(Outages, ANewPollingPeriodRecordsItsOwnLossOnce)
     ASSERT_TRUE(advanceUntil(20000, [&] { return !form->st.data_recieve && form->st.poll_step == 2; }));
     int row = int(form->st.log_row) + 1;
     meterUp_ = false;
-    socket.refuseConnects = true;
+    socket.connectEnd = FakeSocket::ConnectEnd::RefusedLater;
     socket.dropLine();
     advanceUntil(5000, {});
     const int values2 = meter_link::pollStepAt(PolledPage::Page3x, 280, 2)->valueCount();
@@ -306,8 +305,8 @@ TEST_F(Outages, ANewPollingPeriodRecordsItsOwnLossOnce)
     row = int(form->st.log_row) + 1;
     form->cmdConnect_Click();
     ASSERT_EQ(form->cmdConnect->text(), "DISCONNECT");
-    time_.advance(100);   // the first read goes out before the connect is refused
-    ASSERT_EQ(socket.lostSends, 1);
+    time_.advance(100);   // the first read's tick comes before the connect is refused
+    EXPECT_EQ(socket.lostSends, 0) << "a request went out on a connect still under way";
     const qsizetype connects = socket.connects.size();
     advanceUntil(60000, {});
     EXPECT_GT(socket.connects.size(), connects + 10) << "the tool stopped connecting";
@@ -318,7 +317,7 @@ TEST_F(Outages, ANewPollingPeriodRecordsItsOwnLossOnce)
     EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
 
     meterUp_ = true;
-    socket.refuseConnects = false;
+    socket.connectEnd = FakeSocket::ConnectEnd::Up;
     clearCells();
     EXPECT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; }));
     EXPECT_TRUE(messages.messages.isEmpty());

@@ -188,8 +188,9 @@ TEST_F(PortRefusal, TheHostIsNamedBeforeThePort)
 }
 
 // The slot page's polling reads the mapping as READ does, but a port typed
-// after CONNECT meets it as a lost line: one "DEVICE DISCONNECTED" box and
-// polling stops, never a box at every tick.
+// after CONNECT meets it as a lost line: the notice, no box, nothing sent,
+// and polling goes on; the mapping's read goes out once a usable port is
+// typed.
 TEST_F(PortRefusal, SlotPollingMeetsAnUnusablePortAsALostLine)
 {
     for (int model : {0, 1}) {
@@ -202,11 +203,17 @@ TEST_F(PortRefusal, SlotPollingMeetsAnUnusablePortAsALostLine)
         ASSERT_EQ(form->cmdConnect->text(), "DISCONNECT");
         form->txtPort->setText(QStringLiteral("0"));
         for (int tick = 0; tick < 3; ++tick)
-            if (form->Timer1->isEnabled())
-                form->Timer1->fire();
-        ASSERT_EQ(messages.messages.size(), 1);
-        EXPECT_EQ(messages.messages[0].text, "DEVICE DISCONNECTED");
-        EXPECT_EQ(form->cmdConnect->text(), "CONNECT");
+            form->Timer1->fire();
+        EXPECT_TRUE(messages.messages.isEmpty());
+        EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+        EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
         EXPECT_TRUE(socket.sent.isEmpty());
+
+        form->txtPort->setText(QStringLiteral("502"));
+        for (int tick = 0; tick < 3 && socket.sent.isEmpty(); ++tick)
+            form->Timer1->fire();
+        ASSERT_EQ(socket.sent.size(), 1);
+        EXPECT_EQ(socket.sent[0], QByteArray::fromHex("000000000006010327100012"));
+        EXPECT_TRUE(messages.messages.isEmpty());
     }
 }

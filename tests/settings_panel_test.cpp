@@ -403,7 +403,7 @@ TEST_F(SettingsPanel, PanelRefusalsAreShownInTheStatusBox)
     choose(7);
     write(QString());
     EXPECT_EQ(status(), "Before Send Enter 4x Value");
-    EXPECT_TRUE(st().connection_established);
+    EXPECT_TRUE(form->connection_established());
     EXPECT_TRUE(socket.sent.isEmpty());
     EXPECT_TRUE(messages.messages.isEmpty());
 }
