@@ -5,6 +5,8 @@
 
 #include <QVector>
 
+#include <optional>
+
 class FakeSocket : public SocketControl
 {
     Q_OBJECT
@@ -22,8 +24,9 @@ public:
         if (protocol_ != Protocol::Tcp || port == 0 || !destinationAllowed(host))
             return false;
         connects.push_back({host, port});
-        pendingEnd_ = connectEnd;
-        switch (connectEnd) {
+        // Nobody listens on another port of the loopback: refused at once.
+        pendingEnd_ = listeningPort && port != *listeningPort ? ConnectEnd::RefusedInCall : connectEnd;
+        switch (pendingEnd_) {
         case ConnectEnd::Up:
             state_ = State::Connected;
             lineCameUp();
@@ -117,6 +120,7 @@ public:
     // loop's next turn (settle()); or never, under way until closed.
     enum class ConnectEnd { Up, RefusedInCall, RefusedLater, Never };
     ConnectEnd connectEnd = ConnectEnd::Up;
+    std::optional<quint16> listeningPort;   // set: the only port the meter takes connects on
     int lostSends = 0;             // sent on a connect still under way
 
 private:

@@ -47,6 +47,7 @@ protected:
         socket.datagrams.clear();
         socket.connects.clear();
         socket.failSends = false;
+        socket.listeningPort.reset();
         socket.connectEnd = FakeSocket::ConnectEnd::Up;
         socket.lostSends = 0;
         messages.messages.clear();

@@ -7,6 +7,7 @@
 #include "form1_fixture.h"
 #include "log_test_support.h"
 
+#include "link/frames.h"
 #include "link/placement_tables.h"
 #include "memory_only_spreadsheet.h"
 #include "link/poll_tables.h"
@@ -15,9 +16,12 @@
 #include "virtual_timers.h"
 
 #include <QDir>
+#include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <bit>
+#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -401,6 +405,89 @@ TEST_F(Outages, AFailedSendIsNotCountedAgainByTheWatchdog)
     clearCells();
     EXPECT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; }));
 }
+
+// ---- The port box edited while polling ------------------------------------
+
+struct PortEdit
+{
+    const char *name;
+    Page page;
+    bool mapped;   // the 3x page's "Mapped data"
+};
+
+class PortEdits : public Outages, public ::testing::WithParamInterface<PortEdit>
+{
+};
+
+// The port box edited as the operator types while a meter that answers is
+// polled: emptied key by key, "0" typed and left for 10 s, then the right
+// port typed back. No port on the way takes a connect ("50" and "5": nobody
+// listens there; "0": no connect can use it). The lost line is recorded
+// once, the rows of the one request it cost, with the notice and no box;
+// polling comes back by itself on the port typed back.
+TEST_P(PortEdits, AnEditedPortIsRecordedOnceAndPollingComesBack)
+{
+    const PortEdit &e = GetParam();
+    socket.listeningPort = 502;
+    start(e.page);
+    if (e.mapped)
+        form->mapped_data->setChecked(true);
+    qsizetype sent = socket.wire.size();
+    ASSERT_TRUE(advanceUntil(20000, [&] { return socket.wire.size() > sent + 10; })) << "no polling";
+    ASSERT_TRUE(advanceUntil(2000, [&] { return !form->st.data_recieve && form->Timer1->isEnabled(); }));
+
+    // The request that the edit costs: the one due at the first key.
+    int lostValues = wire::kFixedReadCount / 2;
+    if (!e.mapped) {
+        const auto *step = meter_link::pollStepAt(e.page.page, e.page.typeCode, form->st.poll_step);
+        ASSERT_TRUE(step);
+        if (step->endOfCycle)
+            step = meter_link::pollStepAt(e.page.page, e.page.typeCode, 1);
+        lostValues = step->valueCount();
+    }
+
+    const int row = int(form->st.log_row) + 1;
+    const auto type = [&](Qt::Key key) {
+        QTest::keyClick(form->txtPort, key);
+        advanceUntil(250, {});
+    };
+    for (int i = 0; i < 3; ++i)
+        type(Qt::Key_Backspace);
+    ASSERT_EQ(form->txtPort->text(), "");
+    type(Qt::Key_0);
+    advanceUntil(10000, {});
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
+    type(Qt::Key_Backspace);
+    sent = socket.wire.size();
+    for (Qt::Key key : {Qt::Key_5, Qt::Key_0, Qt::Key_2})
+        type(key);
+    ASSERT_EQ(form->txtPort->text(), "502");
+
+    // Polling is back on 502 by itself.
+    EXPECT_TRUE(advanceUntil(1000, [&] { return socket.wire.size() > sent; })) << "no request after the edit";
+    EXPECT_EQ(socket.connects.last().port, 502);
+    if (!e.mapped) {
+        clearCells();
+        EXPECT_TRUE(advanceUntil(20000, [&] { return wrongCells() == 0; }));
+    } else {
+        sent = socket.wire.size();
+        EXPECT_TRUE(advanceUntil(20000, [&] { return socket.wire.size() > sent + 3; }));
+    }
+
+    const QStringList texts = logTextsFrom(*form, row);
+    EXPECT_EQ(texts.count(QStringLiteral("DEVICE DISCONNECTED")), lostValues);
+    EXPECT_EQ(texts.count(QStringLiteral("TIMEOUT ENCOUNTERED")), 0);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+    std::cout << "[ figures  ] " << e.name << ": " << texts.count(QStringLiteral("DEVICE DISCONNECTED"))
+              << " \"DEVICE DISCONNECTED\" rows for the edit\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PortEdits,
+                         ::testing::Values(PortEdit{"Normal280", {280, 1, PolledPage::Page3x}, false},
+                                           PortEdit{"Mapped280", {280, 1, PolledPage::Page3x}, true},
+                                           PortEdit{"Energy260", {260, 5, PolledPage::Energy}, false}),
+                         [](const ::testing::TestParamInfo<PortEdit> &info) { return info.param.name; });
 
 // ---- Closing the tool while it polls ---------------------------------------
 

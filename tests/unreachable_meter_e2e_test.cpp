@@ -8,6 +8,7 @@
 #include "log_test_support.h"
 #include "virtual_timers.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 using meter_link::PolledPage;
@@ -37,29 +38,10 @@ using LogRow = std::pair<QString, QString>;
 
 } // namespace
 
-class UnreachableMeter : public EndToEnd, public ::testing::WithParamInterface<Case>
+// What the saved log must show of a meter that can't be reached.
+class UnreachableMeterLog : public EndToEnd
 {
 protected:
-    void SetUp() override
-    {
-        env.manualTimers = true;
-        startTool(GetParam().typeCode);
-        if (HasFatalFailure())
-            return;
-        // The port stays leased to this test, with nobody listening on it.
-        meter.stop();
-        time_.watch({form->Timer1, form->Timer2, form->Timer3, form->Timer4, form->Timer5, form->Timer6});
-    }
-
-    // A tick's connect ends (here: refused) before the next tick.
-    void settle()
-    {
-        EXPECT_TRUE(runEventsUntil([&] { return socket.state() != SocketControl::State::Connecting; }, 3000))
-            << "the connect never ended";
-    }
-
-    void pollFor(qint64 ms) { time_.advance(ms, [this] { settle(); }); }
-
     // The rows of the saved workbook that carry a text in the value column,
     // between each connection's start and termination blocks; the blocks'
     // own dates and titles left out.
@@ -88,17 +70,46 @@ protected:
 
     // What the log must hold for the step a lost line costs: the first
     // step's parameters, each with "DEVICE DISCONNECTED".
-    std::vector<LogRow> firstStepLost() const
+    std::vector<LogRow> firstStepLost(PolledPage page, int typeCode, const QTreeWidget *list) const
     {
-        const Case &c = GetParam();
-        const meter_link::PollStep *step = meter_link::pollStepAt(c.page, c.typeCode, 1);
+        const meter_link::PollStep *step = meter_link::pollStepAt(page, typeCode, 1);
         std::vector<LogRow> rows;
         if (!step)
             return rows;
-        const QTreeWidget *list = form.get()->*c.list;
         for (int v = 0; v < step->valueCount(); ++v)
             rows.push_back({cellText(list, step->firstRow + v, step->column - 1), QStringLiteral("DEVICE DISCONNECTED")});
         return rows;
+    }
+};
+
+class UnreachableMeter : public UnreachableMeterLog, public ::testing::WithParamInterface<Case>
+{
+protected:
+    void SetUp() override
+    {
+        env.manualTimers = true;
+        startTool(GetParam().typeCode);
+        if (HasFatalFailure())
+            return;
+        // The port stays leased to this test, with nobody listening on it.
+        meter.stop();
+        time_.watch({form->Timer1, form->Timer2, form->Timer3, form->Timer4, form->Timer5, form->Timer6,
+                     form->connectWatchdog});
+    }
+
+    // A tick's connect ends (here: refused) before the next tick.
+    void settle()
+    {
+        EXPECT_TRUE(runEventsUntil([&] { return socket.state() != SocketControl::State::Connecting; }, 60000))
+            << "the connect never ended";
+    }
+
+    void pollFor(qint64 ms) { time_.advance(ms, [this] { settle(); }); }
+
+    std::vector<LogRow> firstStepLost() const
+    {
+        const Case &c = GetParam();
+        return UnreachableMeterLog::firstStepLost(c.page, c.typeCode, form.get()->*c.list);
     }
 
     VirtualTimers time_{&clock};
@@ -143,5 +154,70 @@ INSTANTIATE_TEST_SUITE_P(Pages, UnreachableMeter, ::testing::ValuesIn(kCases),
                              return "Tab" + std::to_string(info.param.tab) + "Of" +
                                     std::to_string(info.param.typeCode);
                          });
+
+// The same at real time on a real socket, on the energy page: nothing
+// listens on the meter's port, and the tool's connects are refused as the
+// system refuses them (inside the connect call or just after it); no tick
+// waits for a connect to end. CONNECT, DISCONNECT with a wait, CONNECT
+// again, then the meter listens: no box at any point, one lost request on
+// record in each polling period, and the page fills once the meter is
+// there.
+class MeterAwayAtRealTime : public UnreachableMeterLog
+{
+protected:
+    void SetUp() override
+    {
+        startTool(260);
+        if (HasFatalFailure())
+            return;
+        meter.setOutage(true);
+    }
+
+    // The 3x page's notice, shown since CONNECT hid it.
+    bool noticeShown() const
+    {
+        return !form->ipaddress_check_for_3x->isHidden() &&
+               form->ipaddress_check_for_3x->text() == QLatin1String("        DEVICE DISCONNECTED");
+    }
+};
+
+TEST_F(MeterAwayAtRealTime, TheEnergyPageRidesItOutAndPollsOnceTheMeterListens)
+{
+    form->selectTab(5);
+    form->cmdConnect_Click();
+    ASSERT_EQ(form->cmdConnect->text(), "DISCONNECT");
+    const QString file = form->excel_address->text();
+    const std::vector<LogRow> lost = firstStepLost(PolledPage::Energy, 260, form->ListView4);
+    ASSERT_FALSE(lost.empty());
+
+    ASSERT_TRUE(waitFor([&] { return noticeShown(); }, 60000)) << "the lost line was never recorded";
+    pump(500);   // some thirty ticks, which must add nothing
+    form->cmdConnect_Click();
+    ASSERT_EQ(form->cmdConnect->text(), "CONNECT");
+    pump(800);   // the first read after DISCONNECT goes out, and is lost
+    EXPECT_TRUE(messages.messages.isEmpty()) << "a box after DISCONNECT";
+    form->cmdConnect_Click();
+    ASSERT_EQ(form->cmdConnect->text(), "DISCONNECT");
+    ASSERT_TRUE(waitFor([&] { return noticeShown(); }, 60000)) << "the lost line was never recorded again";
+    pump(500);
+
+    meter.setOutage(false);
+    EXPECT_TRUE(waitFor([&] { return meter.frameCount() > 0; }, 60000)) << "polling never came back";
+    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView4, PolledPage::Energy, 260).empty(); }, 60000))
+        << "the page never filled";
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.value(0).text.toStdString();
+    EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+
+    form->cmdConnect_Click();
+    int cancel = 0;
+    form->Form_Unload(cancel);
+    ASSERT_EQ(cancel, 0);
+    const auto periods = periodsIn(file);
+    ASSERT_EQ(periods.size(), 2u);
+    // The values the meter gave later are numbers; the texts are the lost
+    // request's rows alone.
+    for (const auto &period : periods)
+        EXPECT_EQ(period, lost);
+}
 
 #endif

@@ -13,7 +13,7 @@
 # The end-to-end suites: the real tool against the test meter on loopback,
 # the test meter's own tests, and those of its port lease and of a meter
 # that cannot start.
-E2E_SUITES='EndToEnd|LateAnswers|MeterOutages|CutAnswers|UnreachableMeter|TestMeter|DiscoveryResponder|RealSocket|PortLease|FailedMeterStart'
+E2E_SUITES='EndToEnd|LateAnswers|MeterOutages|CutAnswers|UnreachableMeter|MeterAwayAtRealTime|TestMeter|DiscoveryResponder|RealSocket|PortLease|FailedMeterStart'
 
 # Stops the calling script unless the tests are built in the given folder.
 require_built_tests() {
