@@ -700,6 +700,36 @@ TEST(SpreadsheetFile, ASaveThatCannotBeSyncedFails)
         EXPECT_EQ(readAll(file)["sheets"][0]["A1"][1], QJsonValue(QStringLiteral("second")));
     }
 }
+
+// A save over an earlier file keeps that file's mode, not the one the new
+// file was created with (owner only); a first save is readable by all and
+// written by its owner.
+TEST(SpreadsheetFile, ASaveKeepsTheModeOfTheFileItReplaces)
+{
+    // The permission bits of a file, in octal; empty when there is none.
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        if (stat(QFile::encodeName(path).constData(), &st) != 0)
+            return std::string();
+        return QString::number(st.st_mode & 07777, 8).toStdString();
+    };
+    struct Case { mode_t earlier; const char *saved; };   // earlier 0: no earlier file
+    for (const Case c : {Case{0, "644"}, Case{0640, "640"}, Case{0604, "604"}}) {
+        SCOPED_TRACE(c.earlier ? "earlier file 0" + QString::number(c.earlier, 8).toStdString() : "first save");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("log.xlsx"));
+        auto book = createXlsxSpreadsheetApp()->addWorkbook();
+        book->worksheet(1)->setText(QStringLiteral("A1"), QStringLiteral("kept"));
+        QString error;
+        if (c.earlier) {
+            ASSERT_TRUE(book->saveAs(file, &error)) << error.toStdString();
+            ASSERT_EQ(chmod(QFile::encodeName(file).constData(), c.earlier), 0);
+        }
+        ASSERT_TRUE(book->saveAs(file, &error)) << error.toStdString();
+        EXPECT_EQ(modeOf(file), c.saved);
+    }
+}
 #endif
 
 TEST(SpreadsheetFile, AFullLogSheetSavesEveryRow)
