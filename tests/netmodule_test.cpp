@@ -253,6 +253,31 @@ TEST_F(NetModule, ChoosingAModuleReadsItsBlockIntoTheBoxes)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// A module that announces itself while the no-device dialog is up (the
+// broadcast could not go out, or no answer came within ten seconds) hides
+// the dialog and is listed.
+TEST_F(NetModule, AnAnnouncementHidesTheNoDeviceDialogAndIsListed)
+{
+    struct Case { const char *name; bool broadcastFails; };
+    for (const Case c : {Case{"broadcast not sent", true}, Case{"no answer in ten seconds", false}}) {
+        SCOPED_TRACE(c.name);
+        restart();
+        chooseModel(1);
+        socket.failSends = c.broadcastFails;
+        form->selectTab(2);
+        if (form->Timer3->isEnabled())
+            form->Timer3->fire();
+        ASSERT_TRUE(form->form6()->isVisible());
+        ASSERT_EQ(form->form6()->windowTitle(), "DEVICE_STATUS");
+        ASSERT_EQ(form->form6()->Label1->text(), "NO DEVICE CONNECTED");
+        socket.arrive(announcement({127, 0, 0, 1}, "MOD1"));
+        EXPECT_FALSE(form->form6()->isVisible());
+        ASSERT_EQ(form->ListView2->topLevelItemCount(), 1);
+        EXPECT_EQ(form->ListView2->topLevelItem(0)->text(0), "127.0.0.1");
+        EXPECT_EQ(form->ListView2->topLevelItem(0)->text(1), "MOD1");
+    }
+}
+
 TEST_F(NetModule, ReadBackOfAnAddressEndingIn255IsShortenedWithAWarning)
 {
     chooseModel(1);

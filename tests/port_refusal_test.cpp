@@ -3,9 +3,11 @@
 // page, in the page's status box), on a real window with a fake socket.
 #include "form1_fixture.h"
 
+#include "pages/page_layout.h"
 #include "test_meter/discovery_responder.h"
 
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <functional>
 
@@ -29,6 +31,20 @@ QByteArray blockReply()
 // The slot block: slot 1 not set, slot 2 mapped to register 0x0002.
 QByteArray mappingReply() { return hex("000000000027010324 0000 0002") + QByteArray(32, '\0'); }
 
+// A standard answer to the first read after CONNECT, a read of 0 registers.
+QByteArray firstReadReply() { return hex("0000000000030183" "03"); }
+
+// The answer to the read `request` asked for: its registers, each pair a
+// value of 230.5.
+QByteArray readReplyTo(const QByteArray &request)
+{
+    const int registers = (uint8_t(request[10]) << 8) | uint8_t(request[11]);
+    const QByteArray data = hex("43668000").repeated(registers / 2);
+    QByteArray r = hex("0000000000");
+    r.append(char(data.size() + 3)).append(char(1)).append(request[7]).append(char(data.size()));
+    return r + data;
+}
+
 const char *const kBadPorts[] = {"0", "", "65536", "5x02"};
 
 } // namespace
@@ -36,7 +52,7 @@ const char *const kBadPorts[] = {"0", "", "65536", "5x02"};
 class PortRefusal : public Form1Fixture
 {
 protected:
-    enum class Shown { SettingsStatus, MessageBox, SearchStatus };
+    enum class Shown { SettingsStatus, SlotBox, ThreeXBox, SearchStatus };
 
     struct Path
     {
@@ -71,7 +87,7 @@ protected:
              [this, counterPosition] { form->Combo1->setCurrentIndex(counterPosition()); },
              Shown::SettingsStatus},
             {"slot READ", true, [this] { form->selectTab(3); }, [this] { form->read_Click(); },
-             Shown::MessageBox},
+             Shown::SlotBox},
             {"slot WRITE", true,
              [this] {
                  form->selectTab(3);
@@ -79,7 +95,7 @@ protected:
                  socket.answer(mappingReply());
                  ASSERT_TRUE(form->Check[2]->isChecked());
              },
-             [this] { form->write1_Click(); }, Shown::MessageBox},
+             [this] { form->write1_Click(); }, Shown::SlotBox},
             {"module chosen in the device list", true,
              [this] {
                  form->selectTab(2);
@@ -97,6 +113,22 @@ protected:
                  ASSERT_EQ(form->server_port->text(), "502");
              },
              [this] { form->update_Click(); }, Shown::SearchStatus},
+            // The 3x page read once and left with DISCONNECT: its values
+            // stay until "Mapped data" clears them for its own.
+            {"Mapped data", true,
+             [this] {
+                 form->selectTab(1);
+                 form->cmdConnect_Click();
+                 form->Timer5->fire();
+                 socket.answer(firstReadReply());
+                 form->Timer1->fire();
+                 ASSERT_FALSE(socket.sent.isEmpty());
+                 socket.answer(readReplyTo(socket.sent.last()));
+                 ASSERT_FALSE(cellText(form->ListView1, 1, 2).isEmpty());
+                 form->cmdConnect_Click();
+                 ASSERT_EQ(form->cmdConnect->text(), "CONNECT");
+             },
+             [this] { form->mapped_data->click(); }, Shown::ThreeXBox},
         };
     }
 
@@ -114,6 +146,7 @@ protected:
         messages.messages.clear();
         form->txtHost->setText(host);
         form->txtPort->setText(port);
+        valuesBefore = pageValues();
         path.press();
         // Nothing waits to go out later either.
         for (VbTimer *timer : {form->Timer1, form->Timer6})
@@ -127,10 +160,13 @@ protected:
         switch (shown) {
         case Shown::SettingsStatus:
             return messages.messages.isEmpty() ? form->transaction->text() : QStringLiteral("(message box)");
-        case Shown::MessageBox:
-            if (messages.messages.size() != 1 || messages.messages[0].title != "User Assignable Registers")
+        case Shown::SlotBox:
+        case Shown::ThreeXBox: {
+            const char *title = shown == Shown::SlotBox ? "User Assignable Registers" : "Read Only (3x) Register";
+            if (messages.messages.size() != 1 || messages.messages[0].title != title)
                 return QStringLiteral("(%1 message boxes)").arg(messages.messages.size());
             return messages.messages[0].text;
+        }
         case Shown::SearchStatus:
             if (!messages.messages.isEmpty())
                 return QStringLiteral("(message box)");
@@ -138,11 +174,24 @@ protected:
         }
         return {};
     }
+
+    // The values the 3x page shows, row by row, each with its cell.
+    std::string pageValues() const
+    {
+        QStringList shown;
+        for (int row = 1; row <= form->ListView1->topLevelItemCount(); ++row)
+            for (int column : {2, 6, 10})
+                if (const QString text = cellText(form->ListView1, row, column); !text.isEmpty())
+                    shown << QStringLiteral("R%1C%2 %3").arg(row).arg(column).arg(text);
+        return shown.join(QStringLiteral(", ")).toStdString();
+    }
+
+    std::string valuesBefore;   // the 3x page's values as the action was taken
 };
 
 // A port that is not plain digits reading 1 to 65535 is named, and nothing
-// is connected, sent or waited for, also where a line from the earlier
-// port is still up (an emptied port box leaves it open).
+// is connected, sent, waited for or cleared, also where a line from the
+// earlier port is still up (an emptied port box leaves it open).
 TEST_F(PortRefusal, EveryActionThatWouldReachTheMeterRefusesAnUnusablePort)
 {
     for (const Path &path : paths()) {
@@ -158,6 +207,7 @@ TEST_F(PortRefusal, EveryActionThatWouldReachTheMeterRefusesAnUnusablePort)
                 EXPECT_TRUE(socket.connects.isEmpty());
                 EXPECT_TRUE(socket.datagrams.isEmpty());
                 EXPECT_FALSE(form->Timer4->isEnabled());
+                EXPECT_EQ(pageValues(), valuesBefore);
             }
         }
     }

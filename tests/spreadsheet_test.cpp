@@ -593,16 +593,25 @@ TEST(SpreadsheetFile, AWriteFailingHalfWayKeepsTheEarlierFile)
 #ifdef Q_OS_UNIX
 namespace {
 
+ino_t inodeOf(const QString &path)
+{
+    struct stat st {};
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 // What each sync of a save was given: a file (its inode and size) or a
-// folder (its inode). The saves below run on this thread.
+// folder (its inode, and the inode the saved file's name stood for at that
+// moment). The saves below run on this thread.
 struct Synced
 {
     bool folder;
     ino_t inode;
     off_t size;
+    ino_t targetInode;
 };
 std::vector<Synced> synced;
 bool syncFailsOn[2] = {false, false};   // [0] files, [1] folders
+QString syncedTarget;                   // the file the watched saves go to
 
 int watchedSync(int fd)
 {
@@ -610,18 +619,12 @@ int watchedSync(int fd)
     if (fstat(fd, &st) != 0)
         return -1;
     const bool folder = S_ISDIR(st.st_mode);
-    synced.push_back({folder, st.st_ino, folder ? 0 : st.st_size});
+    synced.push_back({folder, st.st_ino, folder ? 0 : st.st_size, folder ? inodeOf(syncedTarget) : 0});
     if (syncFailsOn[folder]) {
         errno = EIO;
         return -1;
     }
     return fsync(fd);
-}
-
-ino_t inodeOf(const QString &path)
-{
-    struct stat st {};
-    return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 struct SyncWatch
@@ -639,12 +642,14 @@ struct SyncWatch
 } // namespace
 
 // A save is on the disk when it says so: the whole new file is synced
-// before it takes the target's name, and the folder after the rename.
+// before it takes the target's name, and the folder after the rename, when
+// the name already stands for the new file.
 TEST(SpreadsheetFile, ASaveIsOnTheDiskWhenItSucceeds)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("log.xlsx"));
+    syncedTarget = file;
     auto book = createXlsxSpreadsheetApp()->addWorkbook();
     book->worksheet(1)->setText(QStringLiteral("A1"), QStringLiteral("on the disk"));
     const SyncWatch watch;
@@ -659,6 +664,7 @@ TEST(SpreadsheetFile, ASaveIsOnTheDiskWhenItSucceeds)
         EXPECT_EQ(synced[0].size, QFileInfo(file).size());
         EXPECT_TRUE(synced[1].folder);
         EXPECT_EQ(synced[1].inode, inodeOf(dir.path()));
+        EXPECT_EQ(synced[1].targetInode, synced[0].inode) << "the folder was synced before the rename";
     }
 }
 
@@ -692,6 +698,36 @@ TEST(SpreadsheetFile, ASaveThatCannotBeSyncedFails)
 
         ASSERT_TRUE(book->saveAs(file, &error)) << error.toStdString();
         EXPECT_EQ(readAll(file)["sheets"][0]["A1"][1], QJsonValue(QStringLiteral("second")));
+    }
+}
+
+// A save over an earlier file keeps that file's mode, not the one the new
+// file was created with (owner only); a first save is readable by all and
+// written by its owner.
+TEST(SpreadsheetFile, ASaveKeepsTheModeOfTheFileItReplaces)
+{
+    // The permission bits of a file, in octal; empty when there is none.
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        if (stat(QFile::encodeName(path).constData(), &st) != 0)
+            return std::string();
+        return QString::number(st.st_mode & 07777, 8).toStdString();
+    };
+    struct Case { mode_t earlier; const char *saved; };   // earlier 0: no earlier file
+    for (const Case c : {Case{0, "644"}, Case{0640, "640"}, Case{0604, "604"}}) {
+        SCOPED_TRACE(c.earlier ? "earlier file 0" + QString::number(c.earlier, 8).toStdString() : "first save");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("log.xlsx"));
+        auto book = createXlsxSpreadsheetApp()->addWorkbook();
+        book->worksheet(1)->setText(QStringLiteral("A1"), QStringLiteral("kept"));
+        QString error;
+        if (c.earlier) {
+            ASSERT_TRUE(book->saveAs(file, &error)) << error.toStdString();
+            ASSERT_EQ(chmod(QFile::encodeName(file).constData(), c.earlier), 0);
+        }
+        ASSERT_TRUE(book->saveAs(file, &error)) << error.toStdString();
+        EXPECT_EQ(modeOf(file), c.saved);
     }
 }
 #endif
