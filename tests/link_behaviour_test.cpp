@@ -4,6 +4,7 @@
 // manual timers and a set clock.
 #include "log_test_support.h"
 
+#include "link/poll_tables.h"
 #include "pages/page_layout.h"
 #include "test_meter/discovery_responder.h"
 
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace logtest;
@@ -128,6 +130,45 @@ TEST_F(LinkBehaviour, EditingTheHostOnThe3xPageStopsPolling)
     EXPECT_TRUE(nextRequest());
     ASSERT_FALSE(socket.connects.isEmpty());
     EXPECT_EQ(socket.connects.last().host, QHostAddress(QStringLiteral("127.0.0.2")));
+}
+
+// Off the 3x page a host typed over while polling closes the line, and a
+// host not yet whole ("127.0.0.", as it is being typed) is met as a lost
+// line: recorded once, the notice and the lost step's rows, with no box and
+// nothing sent; polling goes on, and its next request goes to the host once
+// it is whole.
+TEST_F(LinkBehaviour, AHostBeingTypedOffThe3xPageIsALostLineUntilItIsWhole)
+{
+    const std::pair<int, meter_link::PolledPage> pages[] = {{4, meter_link::PolledPage::Harmonics},
+                                                             {5, meter_link::PolledPage::Energy},
+                                                             {6, meter_link::PolledPage::MaxMinOld},
+                                                             {7, meter_link::PolledPage::Tariff}};
+    for (const auto &[tab, page] : pages) {
+        SCOPED_TRACE(testing::Message() << "tab " << tab);
+        restart();
+        connectOnTab(1, tab);
+        const auto q = nextRequest();
+        ASSERT_TRUE(q);
+        answer(*q);
+        const int lostValues = meter_link::pollStepAt(page, 280, st().poll_step)->valueCount();
+        const int row = int(st().log_row) + 1;
+        const qsizetype sent = socket.sent.size();
+
+        QTest::keyClick(form->txtHost, Qt::Key_Backspace);
+        ASSERT_EQ(form->txtHost->text(), "127.0.0.");
+        for (int tick = 0; tick < 5; ++tick)
+            form->Timer1->fire();
+        EXPECT_TRUE(messages.messages.isEmpty());
+        EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+        EXPECT_EQ(socket.sent.size(), sent);
+        EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
+        EXPECT_EQ(logTextsFrom(*form, row), QStringList(lostValues, QStringLiteral("DEVICE DISCONNECTED")));
+
+        QTest::keyClicks(form->txtHost, "2");
+        ASSERT_TRUE(nextRequest());
+        EXPECT_EQ(socket.connects.last().host, QHostAddress(QStringLiteral("127.0.0.2")));
+        EXPECT_TRUE(messages.messages.isEmpty());
+    }
 }
 
 // The polling period that a host edit on the 3x page ended gets its
