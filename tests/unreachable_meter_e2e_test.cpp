@@ -42,6 +42,20 @@ using LogRow = std::pair<QString, QString>;
 class UnreachableMeterLog : public EndToEnd
 {
 protected:
+    // Closes the tool and reads its log back: each of the polling periods
+    // holds, among its texts, just the rows of the one request that the
+    // lost line cost.
+    void expectEveryPeriodHolds(const QString &file, const std::vector<LogRow> &lost, std::size_t count)
+    {
+        int cancel = 0;
+        form->Form_Unload(cancel);
+        ASSERT_EQ(cancel, 0);
+        const auto periods = periodsIn(file);
+        ASSERT_EQ(periods.size(), count);
+        for (const auto &period : periods)
+            EXPECT_EQ(period, lost);
+    }
+
     // The rows of the saved workbook that carry a text in the value column,
     // between each connection's start and termination blocks; the blocks'
     // own dates and titles left out.
@@ -138,13 +152,7 @@ TEST_P(UnreachableMeter, LeavesItsRecordInTheLogOncePerPollingPeriod)
     pollFor(20000);
     EXPECT_EQ(form->ipaddress_check_for_3x->text(), "        DEVICE DISCONNECTED");
 
-    int cancel = 0;
-    form->Form_Unload(cancel);
-    ASSERT_EQ(cancel, 0);
-    const auto periods = periodsIn(file);
-    ASSERT_EQ(periods.size(), 2u);
-    for (const auto &period : periods)
-        EXPECT_EQ(period, lost);
+    expectEveryPeriodHolds(file, lost, 2);
     EXPECT_EQ(meter.connectionsAccepted(), 0);
     EXPECT_TRUE(messages.messages.isEmpty());
 }
@@ -208,16 +216,10 @@ TEST_F(MeterAwayAtRealTime, TheEnergyPageRidesItOutAndPollsOnceTheMeterListens)
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.value(0).text.toStdString();
     EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
 
+    // The values the meter gave later are numbers: the texts of the second
+    // period are still the lost request's rows alone.
     form->cmdConnect_Click();
-    int cancel = 0;
-    form->Form_Unload(cancel);
-    ASSERT_EQ(cancel, 0);
-    const auto periods = periodsIn(file);
-    ASSERT_EQ(periods.size(), 2u);
-    // The values the meter gave later are numbers; the texts are the lost
-    // request's rows alone.
-    for (const auto &period : periods)
-        EXPECT_EQ(period, lost);
+    expectEveryPeriodHolds(file, lost, 2);
 }
 
 #endif
