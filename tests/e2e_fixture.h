@@ -3,6 +3,7 @@
 // timers, the real event loop.
 #include "app/dialogs.h"
 #include "app/form1.h"
+#include "counted_syncs.h"
 #include "link/placement_tables.h"
 #include "offscreen_environment.h"
 #include "link/poll_tables.h"
@@ -12,10 +13,9 @@
 #include "platform/socket_control.h"
 #include "port_lease.h"
 #include "test_meter/test_meter.h"
+#include "waits.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -24,18 +24,22 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// Runs the event loop until pred holds or the time is up.
-inline bool runEventsUntil(const std::function<bool()> &pred, int timeoutMs)
+// The real socket, counting the bytes the tool has read from it: a test
+// can wait until the tool has taken in every answer the meter sent.
+class CountingSocketControl : public QtSocketControl
 {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+public:
+    QByteArray readAll() override
+    {
+        const QByteArray bytes = QtSocketControl::readAll();
+        bytesRead_ += bytes.size();
+        return bytes;
     }
-    return true;
-}
+    qint64 bytesRead() const { return bytesRead_; }
+
+private:
+    qint64 bytesRead_ = 0;
+};
 
 class EndToEnd : public ::testing::Test
 {
@@ -84,7 +88,13 @@ protected:
         }
     }
 
-    static bool waitFor(const std::function<bool()> &pred, int timeoutMs) { return runEventsUntil(pred, timeoutMs); }
+    // A wait for something that must happen (waits.h).
+    static bool waitFor(const std::function<bool()> &pred, int timeoutMs = kMustHappenWithinMs)
+    {
+        return runEventsUntil(pred, timeoutMs);
+    }
+
+    // A fixed pause: only for a test that checks that nothing happens in it.
 
     static void pump(int ms) { waitFor([] { return false; }, ms); }
 
@@ -129,13 +139,22 @@ protected:
         return wrong;
     }
 
+    // The reply watchdog ticks only when the test fires it (watchdogRunsOut):
+    // a test whose verdict needs each answer taken in time, or each held one
+    // given up, makes that order itself instead of racing the meter's
+    // answers against the watchdog's clock, which a busy machine can turn.
+    void holdWatchdog() { form->Timer4->setManual(true); }
+    // The tool gives up the request it awaits, as when the watchdog runs out.
+    void watchdogRunsOut() { form->Timer4->fire(); }
+
     // 0.1: 150 ms ticks in 15 ms, the 13 s watchdog in 1.3 s. A fixture may
     // set another scale before startTool().
     double timeScale = 0.1;
+    CountedSyncs syncs;    // these tests are not about the saves' durability
     PortLease portLease;   // outlives the meter
     testmeter::TestMeter meter;
     int meterPort = 0;
-    QtSocketControl socket;
+    CountingSocketControl socket;
     RecordingMessageSink messages;
     ManualClock clock{QDateTime(QDate(2024, 3, 1), QTime(9, 0, 0))};
     QTemporaryDir logDir;

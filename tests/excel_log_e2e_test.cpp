@@ -60,6 +60,7 @@ TEST_F(DataLogDay, EveryValueLandsInExactlyOneSavedWorkbook)
     // the midnight change once (in the same second as a thirty-minute one,
     // so under a name of its own).
     EXPECT_EQ(files.size(), 1 + 48 + 24 + 1);
+    EXPECT_GE(CountedSyncs::count(), 2 * files.size());   // each file, then its folder
     EXPECT_TRUE(files.contains(logPath("03.02.2024_00.00.00.xlsx")));
     EXPECT_TRUE(files.contains(logPath("03.02.2024_00.00.00_2.xlsx")));
 

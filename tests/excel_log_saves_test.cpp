@@ -300,6 +300,7 @@ TEST_F(DataLogSaves, ADayWithAFailedSaveKeepsEveryValueInOrder)
 
     QStringList files = savedWorkbooks();
     EXPECT_EQ(files.size(), 1 + 48 + 24 + 1);
+    EXPECT_GE(CountedSyncs::count(), 2 * files.size());   // each file, then its folder
     // Workbooks in the order of their first value (two changes can fall in
     // one second and share its dated name).
     const auto byFile = valuesByFile(files);
@@ -494,7 +495,8 @@ TEST_F(DataLogSaves, AWorkbookThatCannotReachTheDiskIsKeptForTheNextTry)
     setFileSyncCall([](int) { errno = EIO; return -1; });
     form->selectTab(0);   // closes and saves the log
     form->wait_for_log_saves();
-    setFileSyncCall(nullptr);
+    CountedSyncs::putInPlace();
+    const int syncsBefore = CountedSyncs::count();
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.messages[0].text.contains(file)) << messages.messages[0].text.toStdString();
     EXPECT_TRUE(messages.messages[0].text.contains(QString::fromLocal8Bit(std::strerror(EIO))))
@@ -505,6 +507,7 @@ TEST_F(DataLogSaves, AWorkbookThatCannotReachTheDiskIsKeptForTheNextTry)
     closeTool();
     EXPECT_TRUE(form->unsaved_logs.empty());
     EXPECT_EQ(savedWorkbooks(), QStringList{file});
+    EXPECT_GT(CountedSyncs::count(), syncsBefore);
     EXPECT_EQ(loggedValues({file}), oneTo(polled));
 }
 #endif

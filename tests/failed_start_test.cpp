@@ -27,12 +27,12 @@ TEST(FailedMeterStart, EachTestFailsWithOneMessageAndNoBodyRuns)
                       QStringLiteral("*EndToEnd.*:*LateAnswers*.*:MeterOutages.*:*CutAnswers*.*"
                                      ":TestMeterTest.*:TestMeterLife.*:RealSocket.*"),
                       QString());
-    const bool finished = tests.waitForFinished(100000);
+    const bool finished = tests.waitForFinished(kMustHappenWithinMs);
     if (!finished) {
         tests.kill();
         tests.waitForFinished();
     }
-    EXPECT_TRUE(finished) << "the tests still ran after 100 s";
+    EXPECT_TRUE(finished) << "the tests still ran after " << kMustHappenWithinMs / 1000 << " s";
     const QString output = QString::fromLocal8Bit(tests.readAll());
     EXPECT_EQ(tests.exitStatus(), QProcess::NormalExit) << "a crash";
     EXPECT_EQ(tests.exitCode(), 1);

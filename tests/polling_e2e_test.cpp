@@ -23,7 +23,7 @@ TEST_F(EndToEnd, ThreeXPageFillsWithTheMeterValues)
     form->selectTab(1);
     form->cmdConnect_Click();
     EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
-    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }, 8000))
+    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }))
         << wrongCells(form->ListView1, PolledPage::Page3x, 280).size() << " cells still wrong";
     EXPECT_TRUE(messages.messages.isEmpty());
 }
@@ -33,7 +33,7 @@ TEST_F(EndToEnd, ConnectOnTheSettingsTabAndAgainAfterDisconnect)
     form->selectTab(0);
     form->cmdConnect_Click();
     EXPECT_EQ(form->selectedTab(), 1);
-    ASSERT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }));
 
     form->cmdConnect_Click();   // DISCONNECT
     EXPECT_EQ(form->cmdConnect->text(), "CONNECT");
@@ -41,24 +41,31 @@ TEST_F(EndToEnd, ConnectOnTheSettingsTabAndAgainAfterDisconnect)
     form->ListView1->clear();
     form->load_3x_VQ440_50();   // empty the values again
     form->cmdConnect_Click();   // CONNECT
-    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }, 8000));
+    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }));
 }
 
 // The first read after CONNECT waits 13 s for its answer, like a page read:
-// a meter that takes 2 s over it gets no notice and no time-out row, and its
-// answer (exception 3: it asks for no registers) is taken before the page
-// reads begin.
+// a meter that takes its time over it (2 s, say) gets no notice and no
+// time-out row, and its answer (exception 3: it asks for no registers) is
+// taken before the page reads begin. The meter holds the answer until the
+// test has seen the read out with its 13 s watchdog armed; the watchdog is
+// held, so that no busy machine lets it run out before the answer is taken.
 TEST_F(EndToEnd, AFirstReadAnsweredInTwoSecondsIsTaken)
 {
-    meter.setReplyDelayMs(200);   // 2 s at the window's time scale
+    holdWatchdog();
+    meter.stallThenBurst(600000);   // longer than any test: the test ends it
     QStringList shown;
     QObject watching;   // the watch ends with the test body
     QObject::connect(form->ipaddress_check_for_3x, &QLineEdit::textChanged, &watching,
                      [&](const QString &text) { shown << text; });
     form->selectTab(1);
     form->cmdConnect_Click();
-    ASSERT_TRUE(waitFor([&] { return cellText(form->ListView1, 1, 2).toStdString() == testmeter::expectedTextAt(0); },
-                        8000));
+    ASSERT_TRUE(waitFor([&] { return meter.stallRequests() >= 1; }));
+    EXPECT_TRUE(form->st.first_read_pending);
+    EXPECT_TRUE(form->Timer4->isEnabled());
+    EXPECT_EQ(form->Timer4->interval(), 13000);
+    meter.endStall();
+    ASSERT_TRUE(waitFor([&] { return cellText(form->ListView1, 1, 2).toStdString() == testmeter::expectedTextAt(0); }));
     EXPECT_EQ(shown.filter(QStringLiteral("DEVICE DISCONNECTED")), QStringList());
     EXPECT_TRUE(shown.contains(QStringLiteral("Exception : 03 Illegal Data Value"))) << shown.join(", ").toStdString();
     const QStringList logged = logTextsFrom(*form, 1);
@@ -72,32 +79,43 @@ TEST_F(EndToEnd, MinMaxOldPageFills)
     form->selectTab(6);
     form->cmdConnect_Click();
     EXPECT_EQ(polledCells(PolledPage::MaxMinOld, 280).size(), 170u);
-    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView5, PolledPage::MaxMinOld, 280).empty(); }, 8000))
+    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView5, PolledPage::MaxMinOld, 280).empty(); }))
         << wrongCells(form->ListView5, PolledPage::MaxMinOld, 280).size() << " cells still wrong";
 }
 
+// The status box is watched as it changes: a later answer may change it
+// again before the test looks.
 TEST_F(EndToEnd, AnExceptionCostsOneStepAndPollingGoesOn)
 {
     meter.setException(4, 3700, 40, 2);
+    QStringList shown;
+    QObject watching;   // the watch ends with the test body
+    QObject::connect(form->ipaddress_check_for_3x, &QLineEdit::textChanged, &watching,
+                     [&](const QString &text) { shown << text; });
     form->selectTab(1);
     form->cmdConnect_Click();
-    ASSERT_TRUE(waitFor([&] { return form->ipaddress_check_for_3x->text() == "Exception : 02 Illegal Data Address"; },
-                        8000));
+    ASSERT_TRUE(waitFor([&] { return shown.contains(QStringLiteral("Exception : 02 Illegal Data Address")); }));
     // Step 8 (rows 21 to 40 of the third value column) stays empty; the rest fills.
-    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).size() == 20; }, 8000));
+    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).size() == 20; }));
     for (int row = 21; row <= 40; ++row)
         EXPECT_EQ(cellText(form->ListView1, row, 10), "") << row;
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// The meter never answers the read of one block: the watchdog, on its own
+// clock, gives it up (the status box is watched as it changes).
 TEST_F(EndToEnd, SilenceRunsOutTheWatchdogAndPollingResumes)
 {
     meter.setSilent(4, 40, 40);
+    QStringList shown;
+    QObject watching;   // the watch ends with the test body
+    QObject::connect(form->ipaddress_check_for_3x, &QLineEdit::textChanged, &watching,
+                     [&](const QString &text) { shown << text; });
     form->selectTab(1);
     form->cmdConnect_Click();
-    ASSERT_TRUE(waitFor([&] { return form->ipaddress_check_for_3x->text() == "        DEVICE DISCONNECTED"; }, 8000));
+    ASSERT_TRUE(waitFor([&] { return shown.contains(QStringLiteral("        DEVICE DISCONNECTED")); }));
     meter.clearMisbehaviour();
-    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }));
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
@@ -105,11 +123,11 @@ TEST_F(EndToEnd, ADroppedLineIsReconnectedAndValuesKeepComing)
 {
     form->selectTab(1);
     form->cmdConnect_Click();
-    ASSERT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return wrongCells(form->ListView1, PolledPage::Page3x, 280).empty(); }));
     meter.dropConnectionOnNextRequest();
-    ASSERT_TRUE(waitFor([&] { return meter.connectionsAccepted() >= 2; }, 8000));
+    ASSERT_TRUE(waitFor([&] { return meter.connectionsAccepted() >= 2; }));
     meter.setFloat(Space::Input, 0, 230.5f);
-    EXPECT_TRUE(waitFor([&] { return cellText(form->ListView1, 1, 2) == "230.5"; }, 8000));
+    EXPECT_TRUE(waitFor([&] { return cellText(form->ListView1, 1, 2) == "230.5"; }));
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
@@ -117,7 +135,7 @@ TEST_F(EndToEnd, TheThreeXCycleAsTheMeterReceivesIt)
 {
     form->selectTab(1);
     form->cmdConnect_Click();
-    ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 24; }, 8000));
+    ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 24; }));
     std::vector<std::vector<uint8_t>> reads;
     for (const auto &f : requests())
         if (f.size() == 12 && f[7] == 4)
@@ -144,8 +162,8 @@ TEST_F(EndToEnd, ValuesAndNotANumberAsShown)
     meter.setRegisters(Space::Input, 3702, {0x7FC0, 0x0000});
     form->selectTab(1);
     form->cmdConnect_Click();
-    EXPECT_TRUE(waitFor([&] { return cellText(form->ListView1, 21, 10) == "230.5"; }, 8000));
-    EXPECT_TRUE(waitFor([&] { return cellText(form->ListView1, 22, 10) == "9999999999"; }, 8000));
+    EXPECT_TRUE(waitFor([&] { return cellText(form->ListView1, 21, 10) == "230.5"; }));
+    EXPECT_TRUE(waitFor([&] { return cellText(form->ListView1, 22, 10) == "9999999999"; }));
 }
 
 TEST_F(EndToEnd, DiscoveryReachesTheResponderAndListsTheAnnouncements)
@@ -159,11 +177,11 @@ TEST_F(EndToEnd, DiscoveryReachesTheResponderAndListsTheAnnouncements)
     form->selectTab(2);
     EXPECT_TRUE(form->Timer3->isEnabled());
     EXPECT_EQ(form->Timer3->interval(), 10000);
-    ASSERT_TRUE(responder.waitForDatagrams(1, 3000));
+    ASSERT_TRUE(responder.waitForDatagrams(1, kMustHappenWithinMs));
     EXPECT_EQ(responder.received()[0].bytes.size(), 170u);
     EXPECT_TRUE(testmeter::isDiscoveryDatagram(responder.received()[0].bytes.data(), 170));
 
-    ASSERT_TRUE(waitFor([&] { return form->ListView2->topLevelItemCount() == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return form->ListView2->topLevelItemCount() == 1; }));
     QTreeWidgetItem *row = form->ListView2->topLevelItem(0);
     EXPECT_EQ(row->text(0), "192.168.1.5");
     EXPECT_EQ(row->text(1), "METER");
@@ -176,7 +194,7 @@ TEST_F(EndToEnd, DiscoveryReachesTheResponderAndListsTheAnnouncements)
     responder.sendToLastSender(std::vector<uint8_t>(30, 0x41));
     responder.sendToLastSender(testmeter::makeAnnouncement({0xC0, 0xA8, 0x01, 0x06},
                                                            {0x00, 0x0A, 0x0B, 0x3C, 0x4D, 0x5F}, "OTHER"));
-    ASSERT_TRUE(waitFor([&] { return form->ListView2->topLevelItemCount() >= 2; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return form->ListView2->topLevelItemCount() >= 2; }));
     EXPECT_EQ(form->ListView2->topLevelItemCount(), 2);
     EXPECT_EQ(form->ListView2->topLevelItem(1)->text(1), "OTHER");
     EXPECT_EQ(form->st.devices_found, 2);
@@ -191,7 +209,7 @@ TEST_F(EndToEnd, EnergyTariffAndHarmonicsPagesFill)
     for (const Case &c : cases) {
         form->selectTab(c.tab);
         form->cmdConnect_Click();
-        EXPECT_TRUE(waitFor([&] { return wrongCells(c.list, c.page, 280).empty(); }, 10000))
+        EXPECT_TRUE(waitFor([&] { return wrongCells(c.list, c.page, 280).empty(); }))
             << "tab " << c.tab << ": " << wrongCells(c.list, c.page, 280).size() << " cells still wrong";
         form->cmdConnect_Click();
     }
@@ -215,7 +233,7 @@ TEST_F(EndToEnd, EnergyPollReadsItsNineBlocksThenStartsAgain)
 {
     form->selectTab(5);
     form->cmdConnect_Click();
-    ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 14; }, 8000));
+    ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 14; }));
     std::vector<std::pair<int, int>> reads;
     for (const auto &f : requests())
         if (f.size() == 12 && f[7] == 4)

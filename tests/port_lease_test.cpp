@@ -5,6 +5,7 @@
 #include "child_tests.h"
 #include "port_lease.h"
 #include "test_meter/test_meter.h"
+#include "waits.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -92,11 +93,11 @@ TEST(PortLease, APortLeasedInAnotherProcessIsPassedOver)
 {
     QProcess holder;
     startTestsInChild(holder, QStringLiteral("PortLease.DISABLED_HoldsALeaseUntilItsInputEnds"), std::nullopt);
-    ASSERT_TRUE(holder.waitForStarted(30000));
+    ASSERT_TRUE(holder.waitForStarted(kMustHappenWithinMs));
     const QRegularExpression leased(QStringLiteral("leased port (\\d+)\\n"));
     QString output;
     QRegularExpressionMatch match;
-    while (!(match = leased.match(output)).hasMatch() && holder.waitForReadyRead(60000))
+    while (!(match = leased.match(output)).hasMatch() && holder.waitForReadyRead(kMustHappenWithinMs))
         output += QString::fromLocal8Bit(holder.readAllStandardOutput());
     ASSERT_TRUE(match.hasMatch()) << output.toStdString();
     const int port = match.captured(1).toInt();
@@ -108,7 +109,7 @@ TEST(PortLease, APortLeasedInAnotherProcessIsPassedOver)
         EXPECT_FALSE(lease.startMeter(meter, 280, got)) << "port " << port << " leased in two processes";
     }
     holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(60000));
+    ASSERT_TRUE(holder.waitForFinished(kMustHappenWithinMs));
     EXPECT_EQ(holder.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(holder.exitCode(), 0) << holder.readAll().toStdString();
 }

@@ -21,26 +21,26 @@ TEST(RealSocket, OnlyATakenConnectCountsAsALineUp)
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(socket.connectTo(loopback, quint16(port)));
         EXPECT_EQ(socket.linesUp(), 0u) << "counted as the connect was issued";
-        ASSERT_TRUE(runEventsUntil(settled, 3000));
+        ASSERT_TRUE(runEventsUntil(settled));
         EXPECT_EQ(socket.state(), SocketControl::State::Closed);
         EXPECT_EQ(socket.linesUp(), 0u) << "refused connect " << i;
     }
 
     meter.setOutage(false);
-    ASSERT_TRUE(meter.waitForListening(3000));
+    ASSERT_TRUE(meter.waitForListening(kMustHappenWithinMs));
     ASSERT_TRUE(socket.connectTo(loopback, quint16(port)));
     EXPECT_EQ(socket.linesUp(), 0u) << "counted as the connect was issued";
-    ASSERT_TRUE(runEventsUntil(settled, 3000));
+    ASSERT_TRUE(runEventsUntil(settled));
     EXPECT_EQ(socket.state(), SocketControl::State::Connected);
     EXPECT_EQ(socket.linesUp(), 1u);
-    ASSERT_TRUE(meter.waitForConnections(1, 3000));
+    ASSERT_TRUE(meter.waitForConnections(1, kMustHappenWithinMs));
 
     meter.disconnectClient();
-    ASSERT_TRUE(runEventsUntil([&] { return socket.state() == SocketControl::State::Closed; }, 3000));
+    ASSERT_TRUE(runEventsUntil([&] { return socket.state() == SocketControl::State::Closed; }));
     EXPECT_EQ(socket.linesUp(), 1u) << "a lost line counted again";
 
     ASSERT_TRUE(socket.connectTo(loopback, quint16(port)));
-    ASSERT_TRUE(runEventsUntil(settled, 3000));
+    ASSERT_TRUE(runEventsUntil(settled));
     EXPECT_EQ(socket.linesUp(), 2u);
     socket.close();
     meter.stop();

@@ -17,11 +17,15 @@ std::vector<uint8_t> hexBytes(const char *text)
 class SettingsEndToEnd : public EndToEnd
 {
 protected:
+    // The settings tab, connected. The meter answers at once, and the panel
+    // waits for each answer however long the machine takes to hand it over:
+    // its watchdog runs out only where a test says so.
     void onSettingsTab()
     {
+        holdWatchdog();
         form->selectTab(1);
         form->selectTab(0);
-        ASSERT_TRUE(waitFor([&] { return socket.state() == SocketControl::State::Connected; }, 3000));
+        ASSERT_TRUE(waitFor([&] { return socket.state() == SocketControl::State::Connected; }));
         meter.clearFrames();
     }
     std::vector<uint8_t> lastFrame() const { return requests().back(); }
@@ -33,7 +37,7 @@ TEST_F(SettingsEndToEnd, ReadAndWriteOneSetting)
     onSettingsTab();
     form->Combo1->setCurrentIndex(15);
     form->SEND_Click();
-    ASSERT_TRUE(waitFor([&] { return form->enter_4x_value->text() == "10"; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return form->enter_4x_value->text() == "10"; }));
     EXPECT_EQ(form->transaction->text(), "Successful transaction");
     EXPECT_EQ(lastFrame(), hexBytes("000000000006010317960002"));
 
@@ -41,19 +45,19 @@ TEST_F(SettingsEndToEnd, ReadAndWriteOneSetting)
     form->write_select->setChecked(true);
     form->enter_4x_value->setText("2");
     form->SEND_Click();
-    ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 2; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 2; }));
     EXPECT_EQ(lastFrame(), hexBytes("00000000000B0110178400020440000000"));
-    EXPECT_TRUE(waitFor([&] { return form->transaction->text() == "Successful transaction"; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return form->transaction->text() == "Successful transaction"; }));
     EXPECT_EQ(meter.floatAt(Space::Holding, 6020), 2.0f);
 
     form->Combo1->setCurrentIndex(1);
     form->write_select->setChecked(true);
     form->enter_4x_value->setText("230.5");
     form->SEND_Click();
-    ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 3; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return meter.frameCount() >= 3; }));
     const std::vector<uint8_t> frame = lastFrame();
     EXPECT_EQ(std::vector<uint8_t>(frame.end() - 4, frame.end()), hexBytes("43668000"));
-    EXPECT_TRUE(waitFor([&] { return meter.floatAt(Space::Holding, 6004) == 230.5f; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return meter.floatAt(Space::Holding, 6004) == 230.5f; }));
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
@@ -62,10 +66,10 @@ TEST_F(SettingsEndToEnd, EnergyCounterInTwoSteps)
     meter.setFloat(Space::Holding, 6022, 8.0f);   // eight energy digits
     onSettingsTab();
     form->Combo1->setCurrentIndex(153);
-    ASSERT_TRUE(waitFor([&] { return form->st.energy_digits == 8; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return form->st.energy_digits == 8; }));
     form->enter_4x_value->setText("99999");
     form->SEND_Click();
-    ASSERT_TRUE(waitFor([&] { return form->transaction->text() == "Successful transaction"; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return form->transaction->text() == "Successful transaction"; }));
     const auto frames = requests();
     ASSERT_EQ(frames.size(), 3u);   // limit read, first step, second step
     EXPECT_EQ(frames[1], hexBytes("00000000000B0110032000020400000001"));
@@ -73,13 +77,16 @@ TEST_F(SettingsEndToEnd, EnergyCounterInTwoSteps)
     EXPECT_EQ(meter.int32At(Space::Holding, 800), 99999);
 }
 
+// The meter never answers: the panel's watchdog, on its own clock, gives
+// the read up.
 TEST_F(SettingsEndToEnd, AReadWithoutAnswerReportsTheLostDevice)
 {
     meter.setSilent(true);
     onSettingsTab();
+    form->Timer4->setManual(false);
     form->Combo1->setCurrentIndex(15);
     form->SEND_Click();
-    ASSERT_TRUE(waitFor([&] { return !messages.messages.isEmpty(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !messages.messages.isEmpty(); }));
     EXPECT_EQ(messages.messages[0].title, "Read/Write (4x) Registers");
     EXPECT_EQ(messages.messages[0].text, "DEVICE DISCONNECTED");
 }

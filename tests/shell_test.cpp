@@ -1,4 +1,5 @@
 #include "form1_fixture.h"
+#include "waits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -284,10 +285,13 @@ TEST(Form2Listener, ShowsAcceptedConnectionsAndText)
 
     QTcpSocket peer;
     peer.connectToHost(QHostAddress::LocalHost, listener.listeningPort());
-    ASSERT_TRUE(peer.waitForConnected(2000));
-    QTRY_VERIFY_WITH_TIMEOUT(listener.txtStatus->toPlainText().contains("Accepted connection from: 127.0.0.1"), 2000);
+    ASSERT_TRUE(peer.waitForConnected(kMustHappenWithinMs));
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return listener.txtStatus->toPlainText().contains("Accepted connection from: 127.0.0.1"); }))
+        << listener.txtStatus->toPlainText().toStdString();
     peer.write("hello");
-    QTRY_VERIFY_WITH_TIMEOUT(listener.txtStatus->toPlainText().contains("hello"), 2000);
+    EXPECT_TRUE(runEventsUntil([&] { return listener.txtStatus->toPlainText().contains("hello"); }))
+        << listener.txtStatus->toPlainText().toStdString();
 }
 
 TEST_F(Shell, APageThatCannotBeLaidOutIsReportedAndRetried)

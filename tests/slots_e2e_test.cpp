@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 using testmeter::Space;
 
 namespace {
@@ -39,7 +41,7 @@ TEST_F(EndToEnd, SlotMappingIsReadPolledAndWrittenBack)
 
     form->selectTab(3);
     form->cmdConnect_Click();
-    ASSERT_TRUE(waitFor([&] { return form->st.combo_refill_gate; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return form->st.combo_refill_gate; }));
     ASSERT_GE(meter.frameCount(), 1u);
     EXPECT_EQ(requests()[0], bytes({0, 0, 0, 0, 0, 6, 1, 3, 0x27, 0x10, 0, 0x12}));
     EXPECT_EQ(form->slotParameterList(1)->currentText(), "Parameter Not Set - 0x0000");
@@ -53,11 +55,11 @@ TEST_F(EndToEnd, SlotMappingIsReadPolledAndWrittenBack)
     // The slot values: a float and, for the energy counter, an integer.
     EXPECT_TRUE(waitFor([&] {
         return form->slotValueBox(2)->text() == "230.5" && form->slotValueBox(3)->text() == "123456";
-    }, 5000)) << form->slotValueBox(2)->text().toStdString() << " " << form->slotValueBox(3)->text().toStdString();
+    })) << form->slotValueBox(2)->text().toStdString() << " " << form->slotValueBox(3)->text().toStdString();
 
     // DISCONNECT, a new parameter for slot 4, WRITE. A poll may still be on
     // its way to the meter; what the tool sends from now on carries a later
-    // transaction identifier.
+    // transaction identifier. The meter answers the last poll before WRITE.
     form->cmdConnect_Click();
     ASSERT_EQ(form->cmdConnect->text(), "CONNECT");
     const int lastPolled = form->st.last_transaction;
@@ -68,14 +70,18 @@ TEST_F(EndToEnd, SlotMappingIsReadPolledAndWrittenBack)
                 sent.push_back(f);
         return sent;
     };
-    pump(100);
+    ASSERT_TRUE(waitFor([&] {
+        const auto sent = meter.replies();
+        return std::any_of(sent.begin(), sent.end(),
+                           [&](const std::vector<uint8_t> &r) { return testmeter::transactionOf(r) == lastPolled; });
+    })) << "the last poll, " << lastPolled << ", was not answered";
     form->slotTypeList(4)->setCurrentIndex(0);
     form->slotParameterList(4)->setCurrentIndex(35);
     ASSERT_EQ(form->slotParameterList(4)->currentText(), "Frequency - 0x0046");
     const auto slots19And20 = meter.registersAt(Space::Holding, 10018, 2);
     form->write1->click();
-    ASSERT_TRUE(waitFor([&] { return sentSinceDisconnect().size() >= 3 && !form->st.assg_write_pending; }, 5000));
-    pump(100);
+    ASSERT_TRUE(waitFor([&] { return sentSinceDisconnect().size() >= 3 && !form->st.assg_write_pending; }));
+    pump(100);   // nothing more goes out
     const auto frames = sentSinceDisconnect();
     ASSERT_EQ(frames.size(), 3u);
     const int starts[3] = {10000, 10006, 10012};

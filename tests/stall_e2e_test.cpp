@@ -40,21 +40,29 @@ class LateAnswers : public EndToEnd
 protected:
     void SetUp() override {}   // each test starts the tool with its type code and speed
 
-    // The polling pages in a hundredth of their time: 1.5 ms ticks, the
-    // 13 s watchdog of the 3x page in 130 ms, the tariff page's 10 s in 100 ms.
+    // The polling pages in a hundredth of their time: 1.5 ms ticks. The
+    // reply watchdog (13 s on the 3x page, 10 s on the tariff page) runs out
+    // only when the test says: whether an answer comes in time or late is
+    // the test's to decide, never a race between the meter's clock and the
+    // window's on a busy machine.
     void startFast(int typeCode)
     {
         timeScale = 0.01;
         typeCode_ = typeCode;
         startTool(typeCode);
+        if (form)
+            holdWatchdog();
     }
 
-    // The settings panel's 1.3 s watchdog in 130 ms.
+    // The settings panel at a tenth of its time; its watchdog, too, runs
+    // out only when the test says.
     void startForSettings(int typeCode)
     {
         timeScale = 0.1;
         typeCode_ = typeCode;
         startTool(typeCode);
+        if (form)
+            holdWatchdog();
     }
 
     struct Watched
@@ -169,9 +177,10 @@ protected:
             sheets_.push_back(sheet);
     }
 
-    // Runs the event loop until pred holds or the time is up, checking the
-    // log's worksheet as it goes.
-    bool runUntil(const std::function<bool()> &pred, int timeoutMs)
+    // Runs the event loop until pred holds or the time is up (by default
+    // the ceiling of a wait for what must happen), checking the log's
+    // worksheet as it goes.
+    bool runUntil(const std::function<bool()> &pred, int timeoutMs = kMustHappenWithinMs)
     {
         return waitFor([&] {
             keepLogSheet();
@@ -181,12 +190,31 @@ protected:
 
     void run(int ms) { runUntil([] { return false; }, ms); }
 
-    // Until the meter has sent every answer it owes, and a little longer
-    // for the tool to read them.
+    // Bytes the meter sent since its records were last cleared.
+    qint64 bytesSent() const
+    {
+        qint64 sent = 0;
+        for (const auto &r : meter.replies())
+            sent += qint64(r.size());
+        return sent;
+    }
+
+    // Until the meter has answered every request it received and the tool
+    // has read every byte it sent, on a line that never dropped.
     void waitForEveryAnswer()
     {
-        EXPECT_TRUE(runUntil([&] { return meter.replies().size() >= meter.frameCount(); }, 3000));
-        run(30);
+        EXPECT_TRUE(runUntil([&] {
+            return meter.frameCount() <= meter.replies().size() && socket.bytesRead() - bytesReadBefore_ >= bytesSent();
+        }));
+    }
+
+    // The meter's records cleared once the tool has read every answer so
+    // far: waitForEveryAnswer() counts on from here.
+    void clearMeterRecords()
+    {
+        waitForEveryAnswer();
+        bytesReadBefore_ = socket.bytesRead();
+        meter.clearFrames();
     }
 
     void connectOn(int tab)
@@ -224,20 +252,40 @@ protected:
     }
 
     // Three times: the meter holds its answers until it holds three
-    // requests (the tool kept sending, giving up on each held one after its
-    // watchdog), then sends them all at once while the last is awaited.
+    // requests (the tool kept sending, its watchdog giving up each held one
+    // in turn), then sends them all at once while the last is awaited.
     void stallThenBurstThrice()
     {
         for (int round = 0; round < 3; ++round) {
             const std::size_t before = meter.bursts().size();
             meter.stallThenBurst(kStallEndedByTheTestMs);
-            ASSERT_TRUE(runUntil([&] { return meter.stallRequests() >= 3; }, 10000))
-                << "requests stopped coming during the stall";
+            for (std::size_t held = 1; held <= 3; ++held) {
+                ASSERT_TRUE(runUntil([&] { return meter.stallRequests() >= held; }))
+                    << "requests stopped coming during the stall";
+                if (held < 3)
+                    watchdogRunsOut();
+            }
             meter.endStall();
-            ASSERT_TRUE(runUntil([&] { return meter.bursts().size() > before; }, 5000));
-            EXPECT_GE(meter.bursts().back(), 3u);
-            run(20);
+            ASSERT_TRUE(runUntil([&] { return meter.bursts().size() > before; }));
+            EXPECT_EQ(meter.bursts().back(), 3u);
+            waitForEveryAnswer();
         }
+    }
+
+    // The tool gives up the page read it awaits, which the meter holds in a
+    // stall; the held answer then goes out, and the tool sends its next
+    // read before it can read that answer (nothing reaches the window
+    // between the two, and a tick at the cycle's end sends none, so the
+    // timer ticks until a read is out). The late answer arrives while that
+    // read is awaited.
+    void giveUpTheHeldReadAndSendTheNext()
+    {
+        ASSERT_TRUE(runUntil([&] { return meter.stallRequests() >= 1; }));
+        watchdogRunsOut();
+        meter.endStall();
+        for (int tick = 0; tick < 4 && !form->st.outstanding_request; ++tick)
+            form->Timer1->fire();
+        ASSERT_TRUE(form->st.outstanding_request.has_value()) << "no read went out after the one given up";
     }
 
     // Polling goes on: new requests reach the meter and the page fills with
@@ -250,8 +298,8 @@ protected:
             meter.setException(4, kExceptionStart, kExceptionCount, 2);
         emptyCells(list);
         const std::size_t before = meter.frameCount();
-        EXPECT_TRUE(runUntil([&] { return meter.frameCount() > before + 5; }, 5000));
-        EXPECT_TRUE(runUntil([&] { return unfilled(list).empty(); }, 8000))
+        EXPECT_TRUE(runUntil([&] { return meter.frameCount() > before + 5; }));
+        EXPECT_TRUE(runUntil([&] { return unfilled(list).empty(); }))
             << unfilled(list).size() << " cells not filled, first " << unfilled(list).front();
     }
 
@@ -343,6 +391,7 @@ protected:
     static constexpr int kStallEndedByTheTestMs = 600000;
 
     int typeCode_ = 280;
+    qint64 bytesReadBefore_ = 0;   // by the tool, before the meter's records were last cleared
     bool exceptionBlock_ = false;
     std::vector<Watched> watched_;
     std::vector<std::shared_ptr<Worksheet>> sheets_;
@@ -369,7 +418,7 @@ TEST_P(LateAnswersOnPages, StallThenBurstOnTheThreeXPage)
     form->selectTab(1);
     watchPage(form->ListView1, PolledPage::Page3x);
     connectOn(1);
-    ASSERT_TRUE(runUntil([&] { return unfilled(form->ListView1).empty(); }, 8000));
+    ASSERT_TRUE(runUntil([&] { return unfilled(form->ListView1).empty(); }));
 
     ASSERT_NO_FATAL_FAILURE(stallThenBurstThrice());
     const std::size_t frames = meter.frameCount();
@@ -390,7 +439,7 @@ TEST_F(LateAnswers, StallThenBurstOnTheTariffPage)
     form->selectTab(7);
     watchPage(form->ListView6, PolledPage::Tariff);
     connectOn(7);
-    ASSERT_TRUE(runUntil([&] { return unfilled(form->ListView6).empty(); }, 8000));
+    ASSERT_TRUE(runUntil([&] { return unfilled(form->ListView6).empty(); }));
 
     ASSERT_NO_FATAL_FAILURE(stallThenBurstThrice());
     expectPollingGoesOn(form->ListView6);
@@ -398,16 +447,17 @@ TEST_F(LateAnswers, StallThenBurstOnTheTariffPage)
     expectNothingMisplaced();
 }
 
-// Every answer late by more than the watchdog: each comes while the next
-// request is awaited and must be dropped. Late by less: all are taken.
+// Answers late by more than the watchdog: the meter holds each answer
+// until the watchdog has given its read up, and it comes while the next
+// read is awaited; it must be dropped. Late by less: all are taken.
 TEST_F(LateAnswers, DelaysLongerAndShorterThanTheWatchdog)
 {
-    struct Case { int tab; PolledPage page; int delayMs; };
+    struct Case { int tab; PolledPage page; int delayMs; };   // 0: held past the watchdog
     const Case cases[] = {
-        {1, PolledPage::Page3x, 170},   // watchdog 130 ms
-        {1, PolledPage::Page3x, 40},
-        {7, PolledPage::Tariff, 130},   // watchdog 100 ms
-        {7, PolledPage::Tariff, 30},
+        {1, PolledPage::Page3x, 0},
+        {1, PolledPage::Page3x, 40},    // the watchdog: 130 ms at this speed
+        {7, PolledPage::Tariff, 0},
+        {7, PolledPage::Tariff, 30},    // the watchdog: 100 ms at this speed
     };
     startFast(280);
     if (HasFatalFailure())
@@ -421,13 +471,19 @@ TEST_F(LateAnswers, DelaysLongerAndShorterThanTheWatchdog)
         SCOPED_TRACE("tab " + std::to_string(c.tab) + ", delay " + std::to_string(c.delayMs));
         QTreeWidget *list = watched_[c.tab == 1 ? 0 : 1].list;
         connectOn(c.tab);
-        meter.setReplyDelayMs(c.delayMs);
-        const std::size_t before = meter.frameCount();
-        ASSERT_TRUE(runUntil([&] { return meter.frameCount() >= before + 5; }, 5000));
-        if (c.delayMs < 100) {
-            // Nothing is lost: the page fills under the delay.
+        if (c.delayMs == 0) {
+            for (int late = 0; late < 5; ++late) {
+                meter.stallThenBurst(kStallEndedByTheTestMs);
+                ASSERT_NO_FATAL_FAILURE(giveUpTheHeldReadAndSendTheNext());
+            }
+        } else {
+            // Nothing is lost: the page fills under the delay, which is
+            // shorter than the watchdog each read is given.
+            meter.setReplyDelayMs(c.delayMs);
+            ASSERT_TRUE(runUntil([&] { return form->st.outstanding_request && !form->st.first_read_pending; }));
+            EXPECT_GT(form->Timer4->interval() * timeScale, c.delayMs);
             emptyCells(list);
-            EXPECT_TRUE(runUntil([&] { return unfilled(list).empty(); }, 8000)) << unfilled(list).size();
+            EXPECT_TRUE(runUntil([&] { return unfilled(list).empty(); })) << unfilled(list).size();
         }
         expectPollingGoesOn(list);
         form->cmdConnect_Click();   // DISCONNECT
@@ -456,7 +512,7 @@ TEST_P(LateAnswersOnPages, TabChangesWhileARequestIsOut)
     const int changes = GetParam() == 280 ? 40 : 20;   // the other code more briefly
     for (int i = 0; i < changes; ++i) {
         if (i % 2)
-            ASSERT_TRUE(runUntil([&] { return aPageReadAwaitsItsAnswer(); }, 5000))
+            ASSERT_TRUE(runUntil([&] { return aPageReadAwaitsItsAnswer(); }))
                 << "no page read went out on tab " << form->selectedTab();
         // An answer to the page left may come before CONNECT is pressed on
         // the new one, or after.
@@ -515,7 +571,7 @@ protected:
                 return;
             if (HasFailure())
                 return;   // said once; the rest of the walk need not wait
-            if (t.elapsed() > 3000) {
+            if (t.elapsed() > kMustHappenWithinMs) {
                 ADD_FAILURE() << "the line did not settle: " << (connecting ? "still connecting" : "no answer");
                 return;
             }
@@ -575,7 +631,7 @@ protected:
             meter.setSilent(true);
             const std::size_t before = meter.frameCount();
             ASSERT_TRUE(advanceUntil(1000, [&] { return form->st.data_recieve; }));
-            ASSERT_TRUE(meter.waitForFrames(before + 1, 3000));
+            ASSERT_TRUE(meter.waitForFrames(before + 1, kMustHappenWithinMs));
         }
         meter.setOutage(true);
         meter.setSilent(false);
@@ -583,7 +639,7 @@ protected:
         advanceUntil(lengthMs, [&] { inCycle = inCycle && stepWithinCycle(); return !inCycle; });
         ASSERT_TRUE(inCycle) << "step " << int(form->st.poll_step) << " during an outage from step " << step;
         meter.setOutage(false);
-        ASSERT_TRUE(meter.waitForListening(3000));
+        ASSERT_TRUE(meter.waitForListening(kMustHappenWithinMs));
         answering_ = true;
 
         const qint64 back = time_.now();
@@ -658,6 +714,9 @@ protected:
         std::vector<int> cuts;   // bytes of the answer that go out
     };
 
+    // The tool at a tenth of its time, its watchdog held: a cut request is
+    // recorded through its lost line, never through a watchdog that a busy
+    // machine let run out.
     void startOn(const Page &p)
     {
         timeScale = 0.1;
@@ -665,10 +724,11 @@ protected:
         startTool(280);
         if (HasFatalFailure())
             return;
+        holdWatchdog();
         list_ = form.get()->*p.list;
         watchPage(list_, p.page);
         connectOn(p.tab);
-        ASSERT_TRUE(runUntil([&] { return unfilled(list_).empty(); }, 10000)) << "the page never filled";
+        ASSERT_TRUE(runUntil([&] { return unfilled(list_).empty(); })) << "the page never filled";
     }
 
     // The next answer cut after `bytes`, the line ended; back when the
@@ -687,8 +747,7 @@ protected:
         ASSERT_TRUE(runUntil([&] {
             cuts = meter.cuts();
             return cuts.size() > cutsBefore && meter.replies().size() > cuts[cutsBefore].replyIndex + 1;
-        }, 5000)) << "no answer cut, or none after it on a new line";
-        run(5);
+        })) << "no answer cut, or none after it on a new line";
         const testmeter::TestMeter::Cut &made = cuts[cutsBefore];
         ASSERT_EQ(made.sent.size(), std::min(made.wholeSize, std::size_t(bytes)));
         const QStringList texts = logTextsFrom(*form, row);
@@ -767,7 +826,7 @@ TEST_F(CutAnswers, AForeignFrameInFrontOfEachAnswerCostsNothing)
     meter.setForeignFrameBefore(true);
     emptyCells(list_);
     const std::size_t before = meter.frameCount();
-    ASSERT_TRUE(runUntil([&] { return meter.frameCount() > before + 30; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return meter.frameCount() > before + 30; }));
     EXPECT_TRUE(unfilled(list_).empty()) << unfilled(list_).size() << " cells not filled";
     const QStringList texts = logTextsFrom(*form, row);
     EXPECT_EQ(texts.count(QStringLiteral("TIMEOUT ENCOUNTERED")), 0);
@@ -793,7 +852,7 @@ protected:
             return;
         form->selectTab(1);
         form->selectTab(0);
-        ASSERT_TRUE(waitFor([&] { return socket.state() == SocketControl::State::Connected; }, 3000));
+        ASSERT_TRUE(waitFor([&] { return socket.state() == SocketControl::State::Connected; }));
         // Whenever the panel says the transaction succeeded, the value box
         // shows the setting that was read last.
         QObject::connect(form->transaction, &QLineEdit::textChanged, form.get(), [this](const QString &text) {
@@ -814,7 +873,7 @@ protected:
                 misplaced_.push_back("value box showed " + shown + " for the setting at "
                                      + std::to_string(lastRead_) + " (" + want + ")");
         });
-        meter.clearFrames();
+        clearMeterRecords();
     }
 
     // Chooses the setting and presses SEND; the read goes out.
@@ -829,7 +888,7 @@ protected:
         lastRead_ = s.address;
         const std::size_t before = meter.frameCount();
         form->SEND_Click();
-        ASSERT_TRUE(runUntil([&] { return meter.frameCount() > before; }, 3000));
+        ASSERT_TRUE(runUntil([&] { return meter.frameCount() > before; }));
         const auto sent = meter.frames().back();
         ASSERT_EQ((sent[8] << 8) | sent[9], s.address);
     }
@@ -839,8 +898,44 @@ protected:
     {
         return runUntil([&] {
             return successes_ > successesBefore || messages.messages.size() > qsizetype(messagesBefore);
-        }, 3000);
+        });
     }
+
+    // A read slower than the watchdog: the meter holds its answer until the
+    // watchdog has given the read up. The answer held for the read before,
+    // given up too, goes out just before this read is sent, once the meter
+    // has let it go, and the window can take it in only after the send: it
+    // arrives while this read is awaited.
+    void readGivenUp(const Setting &s)
+    {
+        if (answerHeld_) {
+            const std::size_t bursts = meter.bursts().size();
+            meter.endStall();
+            ASSERT_TRUE(meter.waitForBursts(bursts + 1, kMustHappenWithinMs));
+        }
+        meter.stallThenBurst(kStallEndedByTheTestMs);
+        answerHeld_ = true;
+        const std::size_t shown = messages.messages.size();
+        const int before = successes_;
+        readSetting(s);
+        ASSERT_TRUE(runUntil([&] { return meter.stallRequests() >= 1; }));
+        EXPECT_EQ(successes_, before) << "the held answer was taken";
+        watchdogRunsOut();
+        ASSERT_TRUE(waitForTheEnd(shown, successes_));
+        EXPECT_EQ(messages.messages.size(), qsizetype(shown) + 1);
+    }
+
+    // The last held answer goes out, with no read awaited, and the tool
+    // reads it.
+    void letTheLastHeldAnswerGo()
+    {
+        if (answerHeld_)
+            meter.endStall();
+        answerHeld_ = false;
+        waitForEveryAnswer();
+    }
+
+    bool answerHeld_ = false;
 
     // The meter refuses reads of this setting with exception 2.
     void refuse(const Setting &s)
@@ -860,7 +955,8 @@ TEST_F(LateAnswersOnSettings, ALateAnswerIsNeverTheNextSettingsValue)
     onSettingsTab();
     if (HasFatalFailure())
         return;
-    // A meter faster than the watchdog: each read shows its own value.
+    // A meter faster than the watchdog (130 ms at this speed): each read
+    // shows its own value.
     meter.setReplyDelayMs(20);
     for (const Setting &s : {kFirst, kSecond, kFirst}) {
         const int before = successes_;
@@ -874,32 +970,26 @@ TEST_F(LateAnswersOnSettings, ALateAnswerIsNeverTheNextSettingsValue)
 
     // Slower than the watchdog: each read is given up, and its answer
     // comes while a later setting's read is awaited.
-    meter.setReplyDelayMs(300);
-    for (int i = 0; i < 4; ++i) {
-        const std::size_t shown = messages.messages.size();
-        readSetting(i % 2 ? kSecond : kFirst);
-        ASSERT_TRUE(waitForTheEnd(shown, successes_));
-    }
+    meter.setReplyDelayMs(0);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NO_FATAL_FAILURE(readGivenUp(i % 2 ? kSecond : kFirst));
     EXPECT_EQ(messages.messages.size(), 4);
     EXPECT_EQ(messages.messages.back().text, "DEVICE DISCONNECTED");
-    waitForEveryAnswer();   // the last late answer too
+    EXPECT_EQ(meter.bursts().size(), 3u);
 
     // A late refusal of one setting comes while the next is awaited.
     refuse(kSecond);
-    for (const Setting &s : {kSecond, kFirst}) {
-        const std::size_t shown = messages.messages.size();
-        readSetting(s);
-        ASSERT_TRUE(waitForTheEnd(shown, successes_));
-    }
+    for (const Setting &s : {kSecond, kFirst})
+        ASSERT_NO_FATAL_FAILURE(readGivenUp(s));
     EXPECT_EQ(messages.messages.size(), 6);
-    waitForEveryAnswer();
+    letTheLastHeldAnswerGo();   // the last late answer too
+    EXPECT_EQ(meter.bursts().size(), 6u);
     EXPECT_EQ(refusalsShown_, 0);
 
     // Back to a prompt meter: the refusal is shown for its own setting, and
     // the next read shows its own value.
-    meter.setReplyDelayMs(0);
     readSetting(kSecond);
-    ASSERT_TRUE(runUntil([&] { return refusalsShown_ > 0; }, 3000));
+    ASSERT_TRUE(runUntil([&] { return refusalsShown_ > 0; }));
     EXPECT_EQ(form->transaction->text(), kIllegalAddress);
     meter.clearMisbehaviour();
     const int before = successes_;
@@ -919,14 +1009,16 @@ TEST_F(LateAnswersOnSettings, AStallThenABurstOfEveryHeldRead)
         return;
     meter.stallThenBurst(kStallEndedByTheTestMs);
     // The operator reads one setting, then another, each read given up in
-    // turn, and reads the other again: the meter answers all three at once
-    // while the last is awaited, the burst beginning with the first
-    // setting's value.
+    // turn by the watchdog, and reads the other again: the meter answers
+    // all three at once while the last is awaited, the burst beginning with
+    // the first setting's value.
     for (const Setting &s : {kSecond, kFirst}) {
         const std::size_t shown = messages.messages.size();
         const int before = successes_;
         readSetting(s);
+        watchdogRunsOut();
         ASSERT_TRUE(waitForTheEnd(shown, before));
+        EXPECT_EQ(successes_, before);
     }
     {
         const std::size_t shown = messages.messages.size();
@@ -935,8 +1027,9 @@ TEST_F(LateAnswersOnSettings, AStallThenABurstOfEveryHeldRead)
         EXPECT_EQ(meter.stallRequests(), 3u);
         meter.endStall();
         ASSERT_TRUE(waitForTheEnd(shown, before));
+        EXPECT_EQ(successes_, before + 1) << "the awaited read's own answer was not taken";
     }
-    ASSERT_TRUE(meter.waitForBursts(1, 3000));
+    ASSERT_TRUE(meter.waitForBursts(1, kMustHappenWithinMs));
     EXPECT_EQ(meter.bursts(), std::vector<std::size_t>{3});
     waitForEveryAnswer();
 

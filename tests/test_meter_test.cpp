@@ -5,6 +5,7 @@
 #include "port_lease.h"
 #include "test_meter/discovery_responder.h"
 #include "test_meter/test_meter.h"
+#include "waits.h"
 
 #include <gtest/gtest.h>
 #include <modbus/modbus.h>
@@ -110,11 +111,14 @@ Bytes exceptionReply(int function, int code)
 
 struct MbClient {
     modbus_t *ctx;
-    explicit MbClient(int port, int timeoutMs = 1000)
+    // The client waits timeoutMs for each answer: an answer that must come
+    // has the tests' ceiling.
+    explicit MbClient(int port, int timeoutMs = kMustHappenWithinMs)
     {
         ctx = modbus_new_tcp("127.0.0.1", port);
         modbus_set_slave(ctx, 1);
-        modbus_set_response_timeout(ctx, 0, static_cast<std::uint32_t>(timeoutMs) * 1000);
+        modbus_set_response_timeout(ctx, static_cast<std::uint32_t>(timeoutMs / 1000),
+                                    static_cast<std::uint32_t>(timeoutMs % 1000) * 1000);
         connected = modbus_connect(ctx) == 0;
     }
     ~MbClient()
@@ -178,11 +182,11 @@ TEST_F(TestMeterTest, BytewiseReadGetsBigEndianValues)
     ASSERT_GE(c.fd, 0);
     c.sendBytewise(readRequest(4, 3700, 4));
     // 3700.5 = 45 67 48 00, 3702.5 = 45 67 68 00
-    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 11, 1, 4, 8, 0x45, 0x67, 0x48, 0x00, 0x45, 0x67, 0x68, 0x00}));
+    EXPECT_EQ(c.reply(kMustHappenWithinMs), (Bytes{0, 0, 0, 0, 0, 11, 1, 4, 8, 0x45, 0x67, 0x48, 0x00, 0x45, 0x67, 0x68, 0x00}));
     c.sendBytewise(readRequest(4, 1018, 2));
-    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 7, 1, 4, 4, 0xFF, 0xFF, 0xFF, 0xFE}));
+    EXPECT_EQ(c.reply(kMustHappenWithinMs), (Bytes{0, 0, 0, 0, 0, 7, 1, 4, 4, 0xFF, 0xFF, 0xFF, 0xFE}));
     c.send(readRequest(3, 6004, 2)); // holding: 6004.25 = 45 BB A2 00
-    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 7, 1, 3, 4, 0x45, 0xBB, 0xA2, 0x00}));
+    EXPECT_EQ(c.reply(kMustHappenWithinMs), (Bytes{0, 0, 0, 0, 0, 7, 1, 3, 4, 0x45, 0xBB, 0xA2, 0x00}));
 }
 
 TEST_F(TestMeterTest, PagesReadWhatTheHelpersPredict)
@@ -276,10 +280,10 @@ TEST_F(TestMeterTest, ZeroCountReadGetsTheStandardExceptionUnlessTurnedOn)
 {
     RawClient c(port);
     c.sendBytewise(readRequest(3, 0, 0)); // the tool's first read after CONNECT
-    EXPECT_EQ(c.reply(1000), exceptionReply(3, 3));
+    EXPECT_EQ(c.reply(kMustHappenWithinMs), exceptionReply(3, 3));
     meter.setAnswerZeroCountReads(true);
     c.send(readRequest(3, 0, 0));
-    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 3, 1, 3, 0}));
+    EXPECT_EQ(c.reply(kMustHappenWithinMs), (Bytes{0, 0, 0, 0, 0, 3, 1, 3, 0}));
 }
 
 // --- function 16 ------------------------------------------------------------
@@ -289,14 +293,14 @@ TEST_F(TestMeterTest, WriteMultipleStoresAndEchoes)
     RawClient c(port);
     const Bytes write = {0, 0, 0, 0, 0, 15, 1, 16, 0x14, 0x50, 0, 4, 8, 0x41, 0x20, 0, 0, 0xFF, 0xFF, 0xFF, 0xFE};
     c.sendBytewise(write);
-    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 6, 1, 16, 0x14, 0x50, 0, 4}));
+    EXPECT_EQ(c.reply(kMustHappenWithinMs), (Bytes{0, 0, 0, 0, 0, 6, 1, 16, 0x14, 0x50, 0, 4}));
     EXPECT_EQ(meter.registersAt(Space::Holding, 5200, 4), (std::vector<std::uint16_t>{0x4120, 0, 0xFFFF, 0xFFFE}));
     EXPECT_EQ(meter.floatAt(Space::Holding, 5200), 10.0f);
     c.send(readRequest(3, 5202, 2));
-    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 7, 1, 3, 4, 0xFF, 0xFF, 0xFF, 0xFE}));
+    EXPECT_EQ(c.reply(kMustHappenWithinMs), (Bytes{0, 0, 0, 0, 0, 7, 1, 3, 4, 0xFF, 0xFF, 0xFF, 0xFE}));
     // Byte count larger than the data that came: refused, nothing stored.
     c.send({0, 0, 0, 0, 0, 9, 1, 16, 0, 10, 0, 2, 4, 0x12, 0x34});
-    EXPECT_EQ(c.reply(1000), exceptionReply(16, 3));
+    EXPECT_EQ(c.reply(kMustHappenWithinMs), exceptionReply(16, 3));
     EXPECT_EQ(meter.registerAt(Space::Holding, 10), wordsOfFloat(10.25f)[0]);
 }
 
@@ -323,7 +327,7 @@ TEST_F(TestMeterTest, InjectedExceptionsMatchOverlappingRanges)
     };
     for (const auto &k : cases) {
         c.send(readRequest(k.function, k.start, k.count));
-        const Bytes r = c.reply(1000);
+        const Bytes r = c.reply(kMustHappenWithinMs);
         if (k.expected.empty()) {
             ASSERT_GE(r.size(), 9u);
             EXPECT_EQ(r[7], k.function) << k.start;
@@ -334,7 +338,7 @@ TEST_F(TestMeterTest, InjectedExceptionsMatchOverlappingRanges)
     }
     meter.clearMisbehaviour();
     c.send(readRequest(4, 100, 2));
-    EXPECT_EQ(c.reply(1000).size(), 13u);
+    EXPECT_EQ(c.reply(kMustHappenWithinMs).size(), 13u);
 }
 
 TEST_F(TestMeterTest, SilenceLeavesRequestsUnanswered)
@@ -342,7 +346,7 @@ TEST_F(TestMeterTest, SilenceLeavesRequestsUnanswered)
     RawClient c(port);
     meter.setSilent(4, 3700, 40);
     c.send(readRequest(4, 3740, 26)); // outside
-    EXPECT_EQ(c.reply(1000).size(), 9u + 52u);
+    EXPECT_EQ(c.reply(kMustHappenWithinMs).size(), 9u + 52u);
     c.send(readRequest(4, 3730, 20)); // overlaps
     EXPECT_TRUE(c.reply(200).empty());
     Bytes foreignUnit = readRequest(4, 0, 2);
@@ -354,7 +358,7 @@ TEST_F(TestMeterTest, SilenceLeavesRequestsUnanswered)
     EXPECT_TRUE(c.reply(200).empty());
     meter.clearMisbehaviour();
     c.send(readRequest(4, 0, 2)); // same line still serves
-    EXPECT_EQ(c.reply(1000), (Bytes{0, 0, 0, 0, 0, 7, 1, 4, 4, 0x3F, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(c.reply(kMustHappenWithinMs), (Bytes{0, 0, 0, 0, 0, 7, 1, 4, 4, 0x3F, 0x00, 0x00, 0x00}));
     EXPECT_EQ(meter.frameCount(), 5u);
 
     MbClient mb(port, 200); // a client library times out
@@ -369,21 +373,21 @@ TEST_F(TestMeterTest, DropClosesTheLineAndReconnectsAreServed)
 {
     {
         RawClient c(port);
-        ASSERT_TRUE(meter.waitForConnections(1, 1000));
+        ASSERT_TRUE(meter.waitForConnections(1, kMustHappenWithinMs));
         meter.dropConnectionOnNextRequest();
         c.send(readRequest(4, 0, 40));
         bool eof = false;
-        EXPECT_TRUE(c.reply(1000, &eof).empty());
+        EXPECT_TRUE(c.reply(kMustHappenWithinMs, &eof).empty());
         EXPECT_TRUE(eof);
     }
     RawClient c2(port);
-    ASSERT_TRUE(meter.waitForConnections(2, 1000));
+    ASSERT_TRUE(meter.waitForConnections(2, kMustHappenWithinMs));
     meter.dropConnectionOn(4, 800, 2);
     c2.send(readRequest(4, 0, 2)); // one-shot drop was used up
-    EXPECT_EQ(c2.reply(1000).size(), 13u);
+    EXPECT_EQ(c2.reply(kMustHappenWithinMs).size(), 13u);
     c2.send(readRequest(4, 800, 40));
     bool eof = false;
-    EXPECT_TRUE(c2.reply(1000, &eof).empty());
+    EXPECT_TRUE(c2.reply(kMustHappenWithinMs, &eof).empty());
     EXPECT_TRUE(eof);
     EXPECT_EQ(meter.connectionsAccepted(), 2);
     EXPECT_EQ(meter.frameCount(), 3u); // dropped requests are recorded too
@@ -392,18 +396,18 @@ TEST_F(TestMeterTest, DropClosesTheLineAndReconnectsAreServed)
 TEST_F(TestMeterTest, NewConnectionReplacesTheOldOne)
 {
     RawClient a(port);
-    ASSERT_TRUE(meter.waitForConnections(1, 1000));
+    ASSERT_TRUE(meter.waitForConnections(1, kMustHappenWithinMs));
     RawClient b(port);
-    ASSERT_TRUE(meter.waitForConnections(2, 1000));
+    ASSERT_TRUE(meter.waitForConnections(2, kMustHappenWithinMs));
     bool eof = false;
-    EXPECT_TRUE(a.reply(1000, &eof).empty());
+    EXPECT_TRUE(a.reply(kMustHappenWithinMs, &eof).empty());
     EXPECT_TRUE(eof);
     b.send(readRequest(4, 0, 2));
-    EXPECT_EQ(b.reply(1000).size(), 13u);
+    EXPECT_EQ(b.reply(kMustHappenWithinMs).size(), 13u);
     EXPECT_TRUE(meter.clientConnected());
     meter.disconnectClient();
     EXPECT_FALSE(meter.clientConnected());
-    EXPECT_TRUE(b.reply(1000, &eof).empty());
+    EXPECT_TRUE(b.reply(kMustHappenWithinMs, &eof).empty());
     EXPECT_TRUE(eof);
 }
 
@@ -412,11 +416,14 @@ TEST_F(TestMeterTest, GarbageHeaderClosesTheLine)
     RawClient c(port);
     c.send({0, 0, 0, 0, 0x40, 0, 1, 4});
     bool eof = false;
-    EXPECT_TRUE(c.reply(1000, &eof).empty());
+    EXPECT_TRUE(c.reply(kMustHappenWithinMs, &eof).empty());
     EXPECT_TRUE(eof);
     EXPECT_EQ(meter.frameCount(), 0u);
 }
 
+// The answer comes no sooner than the delay after the request was sent
+// (the clock is read before the send, so however slowly this side runs,
+// an early answer would show), in two pieces taken as one reply.
 TEST_F(TestMeterTest, DelayedAndSplitReplies)
 {
     RawClient c(port);
@@ -424,8 +431,7 @@ TEST_F(TestMeterTest, DelayedAndSplitReplies)
     meter.setSplitReply(5);
     const auto t0 = std::chrono::steady_clock::now();
     c.send(readRequest(4, 3700, 2));
-    EXPECT_TRUE(c.reply(150).empty());
-    const Bytes r = c.reply(1000);
+    const Bytes r = c.reply(kMustHappenWithinMs);
     EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(300));
     EXPECT_EQ(r, (Bytes{0, 0, 0, 0, 0, 7, 1, 4, 4, 0x45, 0x67, 0x48, 0x00}));
 }
@@ -472,11 +478,11 @@ TEST_F(TestMeterTest, AStallHoldsEveryAnswerAndEndsInOneBurst)
     meter.stallThenBurst(600000);
     EXPECT_TRUE(meter.stalling());
     c.send(withTransaction(readRequest(4, 0, 2), 1));
-    ASSERT_TRUE(meter.waitForFrames(1, 1000));
+    ASSERT_TRUE(meter.waitForFrames(1, kMustHappenWithinMs));
     // Requests keep being read and recorded while nothing is answered.
     c.send(withTransaction(readRequest(4, 40, 2), 2));
     c.send(withTransaction(readRequest(4, 3700, 2), 3));
-    ASSERT_TRUE(meter.waitForFrames(3, 1000));
+    ASSERT_TRUE(meter.waitForFrames(3, kMustHappenWithinMs));
     EXPECT_TRUE(oneRead(c, 150).empty());
     EXPECT_TRUE(meter.stalling());
     EXPECT_EQ(meter.stallRequests(), 3u);
@@ -487,13 +493,13 @@ TEST_F(TestMeterTest, AStallHoldsEveryAnswerAndEndsInOneBurst)
     Bytes expected = floatReply(1, 0);
     for (const Bytes &r : {floatReply(2, 40), floatReply(3, 3700)})
         expected.insert(expected.end(), r.begin(), r.end());
-    EXPECT_EQ(oneRead(c, 2000), expected);
+    EXPECT_EQ(oneRead(c, kMustHappenWithinMs), expected);
     EXPECT_EQ(meter.bursts(), std::vector<std::size_t>{3});
     EXPECT_FALSE(meter.stalling());
 
     // After the burst each request is answered at once again.
     c.send(withTransaction(readRequest(4, 80, 2), 4));
-    EXPECT_EQ(c.reply(1000), floatReply(4, 80));
+    EXPECT_EQ(c.reply(kMustHappenWithinMs), floatReply(4, 80));
     EXPECT_EQ(meter.bursts().size(), 1u);
 }
 
@@ -502,17 +508,23 @@ TEST_F(TestMeterTest, AStallBeginsWithTheNextRequestAndHoldsExceptionsToo)
     RawClient c(port);
     meter.setException(4, 3700, 2, 2);
     meter.stallThenBurst(300);
-    // Armed, the stall waits for a request however long that takes.
+    // Armed, the stall waits for a request however long that takes: a
+    // pause past its length starts nothing.
     std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    // Two requests in one write: the meter reads them together, so the
+    // second is held by the stall the first begins, however slowly either
+    // side runs.
+    Bytes both = withTransaction(readRequest(4, 3700, 2), 7);
+    const Bytes eighth = withTransaction(readRequest(4, 0, 2), 8);
+    both.insert(both.end(), eighth.begin(), eighth.end());
     const auto t0 = std::chrono::steady_clock::now();
-    c.send(withTransaction(readRequest(4, 3700, 2), 7));
-    c.send(withTransaction(readRequest(4, 0, 2), 8));
+    c.send(both);
     Bytes expected = withTransaction(exceptionReply(4, 2), 7);
     const Bytes second = floatReply(8, 0);
     expected.insert(expected.end(), second.begin(), second.end());
     Bytes got;
     while (got.size() < expected.size()) {
-        const Bytes more = oneRead(c, 2000);
+        const Bytes more = oneRead(c, kMustHappenWithinMs);
         if (more.empty())
             break;
         got.insert(got.end(), more.begin(), more.end());
@@ -530,7 +542,7 @@ TEST_F(TestMeterTest, AStallEndsInItsBurstWhenTheTestSays)
     EXPECT_EQ(meter.stallRequests(), 0u);
     c.send(withTransaction(readRequest(4, 0, 2), 1));
     c.send(withTransaction(readRequest(4, 40, 2), 2));
-    ASSERT_TRUE(meter.waitForFrames(2, 1000));
+    ASSERT_TRUE(meter.waitForFrames(2, kMustHappenWithinMs));
     EXPECT_EQ(meter.stallRequests(), 2u);
     EXPECT_TRUE(oneRead(c, 100).empty());
 
@@ -538,7 +550,7 @@ TEST_F(TestMeterTest, AStallEndsInItsBurstWhenTheTestSays)
     Bytes expected = floatReply(1, 0);
     const Bytes second = floatReply(2, 40);
     expected.insert(expected.end(), second.begin(), second.end());
-    EXPECT_EQ(oneRead(c, 2000), expected);
+    EXPECT_EQ(oneRead(c, kMustHappenWithinMs), expected);
     EXPECT_EQ(meter.bursts(), std::vector<std::size_t>{2});
     EXPECT_FALSE(meter.stalling());
     EXPECT_EQ(meter.stallRequests(), 0u);
@@ -548,14 +560,14 @@ TEST_F(TestMeterTest, ANewLineEndsAStallAndItsHeldAnswersAreLost)
 {
     {
         RawClient a(port);
-        meter.stallThenBurst(5000);
+        meter.stallThenBurst(600000);   // ended by the new line, not by its time
         a.send(withTransaction(readRequest(4, 0, 2), 1));
-        ASSERT_TRUE(meter.waitForFrames(1, 1000));
+        ASSERT_TRUE(meter.waitForFrames(1, kMustHappenWithinMs));
     }
     RawClient b(port);
-    ASSERT_TRUE(meter.waitForConnections(2, 1000));
+    ASSERT_TRUE(meter.waitForConnections(2, kMustHappenWithinMs));
     b.send(withTransaction(readRequest(4, 40, 2), 2));
-    EXPECT_EQ(b.reply(1000), floatReply(2, 40));
+    EXPECT_EQ(b.reply(kMustHappenWithinMs), floatReply(2, 40));
     EXPECT_FALSE(meter.stalling());
     EXPECT_TRUE(meter.bursts().empty());
 }
@@ -567,7 +579,7 @@ TEST_F(TestMeterTest, ClearingMisbehaviourDisarmsAStallNotYetBegun)
     meter.clearMisbehaviour();
     EXPECT_FALSE(meter.stalling());
     c.send(withTransaction(readRequest(4, 0, 2), 3));
-    EXPECT_EQ(c.reply(1000), floatReply(3, 0));
+    EXPECT_EQ(c.reply(kMustHappenWithinMs), floatReply(3, 0));
 }
 
 TEST_F(TestMeterTest, ADelayedAnswerDoesNotHoldUpTheNextRequest)
@@ -578,23 +590,23 @@ TEST_F(TestMeterTest, ADelayedAnswerDoesNotHoldUpTheNextRequest)
         RawClient c(port);
         meter.setReplyDelayMs(600000);
         c.send(withTransaction(readRequest(4, 0, 2), 1));
-        ASSERT_TRUE(meter.waitForFrames(1, 1000));
+        ASSERT_TRUE(meter.waitForFrames(1, kMustHappenWithinMs));
         c.send(withTransaction(readRequest(4, 40, 2), 2));
-        ASSERT_TRUE(meter.waitForFrames(2, 1000));
+        ASSERT_TRUE(meter.waitForFrames(2, kMustHappenWithinMs));
         EXPECT_TRUE(meter.replies().empty());
         EXPECT_TRUE(oneRead(c, 100).empty());
     }
     // On a new line (the held answers go with the old one) the answers come
     // one by one, in request order, each after the delay.
     RawClient c(port);
-    ASSERT_TRUE(meter.waitForConnections(2, 1000));
+    ASSERT_TRUE(meter.waitForConnections(2, kMustHappenWithinMs));
     meter.setReplyDelayMs(400);
     const auto t0 = std::chrono::steady_clock::now();
     c.send(withTransaction(readRequest(4, 0, 2), 3));
     c.send(withTransaction(readRequest(4, 40, 2), 4));
-    EXPECT_EQ(c.reply(2000), floatReply(3, 0));
+    EXPECT_EQ(c.reply(kMustHappenWithinMs), floatReply(3, 0));
     EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(400));
-    EXPECT_EQ(c.reply(2000), floatReply(4, 40));
+    EXPECT_EQ(c.reply(kMustHappenWithinMs), floatReply(4, 40));
     EXPECT_EQ(meter.replies().size(), 2u);
     EXPECT_TRUE(meter.bursts().empty());
 }
@@ -605,9 +617,9 @@ TEST_F(TestMeterTest, ManyRequestsUnderALongDelayAreAllRecordedAndAllAnswered)
     meter.setReplyDelayMs(250);
     for (int i = 0; i < 10; ++i)
         c.send(withTransaction(readRequest(4, 2 * i, 2), 100 + i));
-    ASSERT_TRUE(meter.waitForFrames(10, 1000));
+    ASSERT_TRUE(meter.waitForFrames(10, kMustHappenWithinMs));
     for (int i = 0; i < 10; ++i) {
-        const Bytes r = c.reply(2000);
+        const Bytes r = c.reply(kMustHappenWithinMs);
         EXPECT_EQ(transactionOf(r), 100 + i);
         EXPECT_EQ(r, floatReply(100 + i, 2 * i));
     }
@@ -629,13 +641,13 @@ TEST_F(TestMeterTest, StackedModeSendsTheLastAnswersAgainBeforeEachAnswer)
             onTheWire.push_back(answer(k));
             expected.insert(expected.end(), onTheWire.back().begin(), onTheWire.back().end());
         }
-        EXPECT_EQ(oneRead(c, 1000), expected) << t;
+        EXPECT_EQ(oneRead(c, kMustHappenWithinMs), expected) << t;
     }
     EXPECT_EQ(meter.replies(), onTheWire);
 
     meter.setStackedLateReplies(0);
     c.send(withTransaction(readRequest(4, 0, 2), 5));
-    EXPECT_EQ(oneRead(c, 1000), floatReply(5, 0));
+    EXPECT_EQ(oneRead(c, kMustHappenWithinMs), floatReply(5, 0));
 }
 
 // --- cut answers and foreign frames -------------------------------------------
@@ -680,7 +692,7 @@ TEST_F(TestMeterTest, ACutAnswerSendsItsFirstBytesThenEndsTheLine)
     {
         RawClient c(port);
         c.send(request);
-        whole = c.reply(1000);
+        whole = c.reply(kMustHappenWithinMs);
     }
     const int size = static_cast<int>(whole.size());
     ASSERT_EQ(size, 9 + 80);
@@ -693,10 +705,10 @@ TEST_F(TestMeterTest, ACutAnswerSendsItsFirstBytesThenEndsTheLine)
             const Bytes sent(whole.begin(), whole.begin() + std::min(bytes, size));
             {
                 RawClient c(port);
-                ASSERT_TRUE(meter.waitForConnections(++connections, 1000));
+                ASSERT_TRUE(meter.waitForConnections(++connections, kMustHappenWithinMs));
                 meter.cutNextAnswer(bytes, end);
                 c.send(request);
-                const LineOutcome got = readToEnd(c, 2000);
+                const LineOutcome got = readToEnd(c, kMustHappenWithinMs);
                 EXPECT_EQ(got.bytes, sent);
                 if (reset) {
                     EXPECT_EQ(got.last, -1);
@@ -715,9 +727,9 @@ TEST_F(TestMeterTest, ACutAnswerSendsItsFirstBytesThenEndsTheLine)
             }
             // One shot: the next line is served whole.
             RawClient next(port);
-            ASSERT_TRUE(meter.waitForConnections(++connections, 1000));
+            ASSERT_TRUE(meter.waitForConnections(++connections, kMustHappenWithinMs));
             next.send(request);
-            EXPECT_EQ(next.reply(1000), whole);
+            EXPECT_EQ(next.reply(kMustHappenWithinMs), whole);
         }
     }
 }
@@ -753,14 +765,14 @@ TEST_F(TestMeterTest, AForeignFrameGoesOutInFrontOfEachAnswer)
         Bytes expected;
         for (const Bytes &f : k.frames)
             expected.insert(expected.end(), f.begin(), f.end());
-        EXPECT_EQ(oneRead(c, 1000), expected) << transactionOf(k.request);
+        EXPECT_EQ(oneRead(c, kMustHappenWithinMs), expected) << transactionOf(k.request);
         onTheWire.insert(onTheWire.end(), k.frames.begin(), k.frames.end());
     }
     EXPECT_EQ(meter.replies(), onTheWire);
 
     meter.clearMisbehaviour();
     c.send(withTransaction(readRequest(4, 3700, 2), 0x1237));
-    EXPECT_EQ(oneRead(c, 1000), floatReply(0x1237, 3700));
+    EXPECT_EQ(oneRead(c, kMustHappenWithinMs), floatReply(0x1237, 3700));
 }
 
 // --- outage -------------------------------------------------------------------
@@ -772,18 +784,18 @@ TEST_F(TestMeterTest, AnOutageDropsTheLineAndRefusesConnectsUntilTheSamePortList
         RawClient c(port);
         ASSERT_GE(c.fd, 0) << round;
         c.send(withTransaction(readRequest(4, 0, 2), round));
-        ASSERT_EQ(c.reply(1000), floatReply(round, 0)) << round;
+        ASSERT_EQ(c.reply(kMustHappenWithinMs), floatReply(round, 0)) << round;
 
         meter.setOutage(true);
         ASSERT_TRUE(meter.inOutage());
         bool eof = false;
-        EXPECT_TRUE(c.reply(1000, &eof).empty());
+        EXPECT_TRUE(c.reply(kMustHappenWithinMs, &eof).empty());
         ASSERT_TRUE(eof) << round;
         ASSERT_EQ(RawClient(port).error, ECONNREFUSED) << round;
 
         meter.setOutage(false);
         ASSERT_FALSE(meter.inOutage());
-        ASSERT_TRUE(meter.waitForListening(1000)) << round;
+        ASSERT_TRUE(meter.waitForListening(kMustHappenWithinMs)) << round;
     }
     EXPECT_EQ(meter.port(), port);
     EXPECT_EQ(meter.connectionsAccepted(), kRounds);
@@ -793,15 +805,20 @@ TEST_F(TestMeterTest, AnOutageDropsTheLineAndRefusesConnectsUntilTheSamePortList
 
 TEST_F(TestMeterTest, AnOutageForAWhileEndsByItself)
 {
+    const auto t0 = std::chrono::steady_clock::now();
     meter.outageFor(1000);
     EXPECT_TRUE(meter.inOutage());
-    EXPECT_EQ(RawClient(port).error, ECONNREFUSED);
-    ASSERT_TRUE(meter.waitForListening(5000));
+    // A connect made before the second was up came while the port was
+    // closed; one that a busy machine made later proves nothing.
+    const int refused = RawClient(port).error;
+    if (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(1000))
+        EXPECT_EQ(refused, ECONNREFUSED);
+    ASSERT_TRUE(meter.waitForListening(kMustHappenWithinMs));
     EXPECT_FALSE(meter.inOutage());
     RawClient c(port);
     ASSERT_GE(c.fd, 0);
     c.send(withTransaction(readRequest(4, 3700, 2), 9));
-    EXPECT_EQ(c.reply(1000), floatReply(9, 3700));
+    EXPECT_EQ(c.reply(kMustHappenWithinMs), floatReply(9, 3700));
 }
 
 // --- recording --------------------------------------------------------------
@@ -816,10 +833,10 @@ TEST_F(TestMeterTest, FramesAreRecordedAsReceived)
     Bytes both = first;
     both.insert(both.end(), second.begin(), second.end());
     c.send(both); // two requests in one segment
-    ASSERT_TRUE(meter.waitForFrames(2, 1000));
+    ASSERT_TRUE(meter.waitForFrames(2, kMustHappenWithinMs));
     EXPECT_EQ(meter.frames(), (std::vector<Bytes>{first, second}));
-    c.reply(1000);
-    const Bytes r2 = c.reply(1000);
+    c.reply(kMustHappenWithinMs);
+    const Bytes r2 = c.reply(kMustHappenWithinMs);
     ASSERT_GE(r2.size(), 2u);
     EXPECT_EQ(r2[0], 0x12);
     EXPECT_EQ(r2[1], 0x34);
@@ -837,20 +854,21 @@ TEST(TestMeterLife, StopsWithAClientAttachedAndRestarts)
     ASSERT_TRUE(lease.startMeter(meter, 280, port));
     EXPECT_EQ(meter.start(), -1); // already running
     RawClient c(port);
-    ASSERT_TRUE(meter.waitForConnections(1, 1000));
-    meter.setReplyDelayMs(5000);
+    ASSERT_TRUE(meter.waitForConnections(1, kMustHappenWithinMs));
+    meter.setReplyDelayMs(600000);   // an answer held longer than any test
     c.send(readRequest(4, 0, 2));
-    ASSERT_TRUE(meter.waitForFrames(1, 1000));
+    ASSERT_TRUE(meter.waitForFrames(1, kMustHappenWithinMs));
+    // Stopping does not wait for the held answer.
     const auto t0 = std::chrono::steady_clock::now();
     meter.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(kMustHappenWithinMs));
     EXPECT_FALSE(meter.isRunning());
     EXPECT_EQ(meter.start(port, 260), port);
     EXPECT_EQ(meter.typeCode(), 260);
     meter.clearMisbehaviour();
     RawClient c2(port);
     c2.send(readRequest(4, 0, 2));
-    EXPECT_EQ(c2.reply(1000).size(), 13u);
+    EXPECT_EQ(c2.reply(kMustHappenWithinMs).size(), 13u);
 }
 
 // --- discovery responder ----------------------------------------------------
@@ -910,8 +928,8 @@ TEST(DiscoveryResponder, AnswersOnlyTheSearchDatagram)
 
     UdpClient c;
     c.sendTo(port, searchDatagram());
-    EXPECT_EQ(c.receive(1000), first);
-    EXPECT_EQ(c.receive(1000), junk);
+    EXPECT_EQ(c.receive(kMustHappenWithinMs), first);
+    EXPECT_EQ(c.receive(kMustHappenWithinMs), junk);
 
     Bytes changed = searchDatagram();
     changed[100] = 1;
@@ -921,7 +939,7 @@ TEST(DiscoveryResponder, AnswersOnlyTheSearchDatagram)
     longer.push_back(0);
     for (const Bytes &other : {changed, shorter, longer, junk})
         c.sendTo(port, other);
-    ASSERT_TRUE(r.waitForDatagrams(5, 1000));
+    ASSERT_TRUE(r.waitForDatagrams(5, kMustHappenWithinMs));
     EXPECT_TRUE(c.receive(200).empty());
     EXPECT_EQ(r.searchesAnswered(), 1);
     const auto got = r.received();
@@ -930,7 +948,7 @@ TEST(DiscoveryResponder, AnswersOnlyTheSearchDatagram)
     EXPECT_EQ(got[2].bytes, shorter);
 
     EXPECT_TRUE(r.sendToLastSender({1, 2, 3}));
-    EXPECT_EQ(c.receive(1000), (Bytes{1, 2, 3}));
+    EXPECT_EQ(c.receive(kMustHappenWithinMs), (Bytes{1, 2, 3}));
     r.stop();
     EXPECT_FALSE(r.isRunning());
     EXPECT_FALSE(r.sendToLastSender({1}));

@@ -1,6 +1,6 @@
 # What the stress scripts share: the check for a built test tree, pinning
-# to cores, work to do when the script ends, and a disk load. Sourced, not
-# run.
+# to cores, work to do when the script ends, a disk load and a CPU load.
+# Sourced, not run.
 #
 # Disk load: DISK_LOAD=N starts N writers that keep the file system the
 # tests make their log folders on (TMPDIR, else /tmp) writing back while the
@@ -9,6 +9,12 @@
 # when that much for every writer, and 2 GB more, is free there, and they
 # stop, their files removed, when the script ends, however it ends (a
 # writer whose script is gone stops by itself).
+#
+# CPU load: CPU_LOAD=N starts N busy processes, each a shell loop that only
+# counts, at the tests' own priority (on the cores CPUS names, when it is
+# set), so that the tests share the processors with them while they run.
+# They stop when the script ends, however it ends; one whose script is gone
+# stops by itself within a moment.
 
 # The end-to-end suites: the real tool against the test meter on loopback,
 # the test meter's own tests, and those of its port lease and of a meter
@@ -98,4 +104,35 @@ stop_disk_load() {
   DISK_LOAD_PIDS=()
   [ -z "$DISK_LOAD_DIR" ] || rm -rf "$DISK_LOAD_DIR"
   DISK_LOAD_DIR=
+}
+
+CPU_LOAD_PIDS=()
+
+# Starts the busy processes CPU_LOAD asks for, if any; they stop when the
+# script ends. Each counts to 100000 between looks at its script (pid
+# owner), and leaves when that is gone.
+start_cpu_load() {
+  local busy=${CPU_LOAD:-0} b
+  if ! [[ $busy =~ ^[0-9]+$ ]]; then
+    echo "CPU_LOAD is a number of busy processes" >&2
+    exit 2
+  fi
+  [ "$busy" -gt 0 ] || return 0
+  at_exit stop_cpu_load
+  for ((b = 0; b < busy; ++b)); do
+    "${PIN[@]}" sh -c 'trap "exit 0" TERM
+      while kill -0 "$1" 2>/dev/null; do
+        i=0
+        while [ "$i" -lt 100000 ]; do i=$((i + 1)); done
+      done' cpu-load $$ &
+    CPU_LOAD_PIDS+=($!)
+  done
+  echo "CPU load: $busy busy processes${CPUS:+ on cores $CPUS}"
+}
+
+stop_cpu_load() {
+  local pid
+  for pid in "${CPU_LOAD_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${CPU_LOAD_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  CPU_LOAD_PIDS=()
 }

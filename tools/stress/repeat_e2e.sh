@@ -7,7 +7,8 @@
 #   tools/stress/repeat_e2e.sh [build dir] [runs in a row] [side by side]
 # defaults: build 30 8. CPUS=0,1 runs them all on those two cores only;
 # DISK_LOAD=N keeps N writers busy on the tests' temporary file system
-# meanwhile (see common.sh).
+# meanwhile, and CPU_LOAD=N as many busy processes on the processors (see
+# common.sh).
 set -euo pipefail
 STRESS=$(dirname "$0")
 source "$STRESS/../packages.sh"
@@ -18,6 +19,7 @@ RUNS=${2:-30}
 JOBS=${3:-8}
 require_built_tests "$BUILD_DIR"
 start_disk_load
+start_cpu_load
 cd "$BUILD_DIR"
 QT_QPA_PLATFORM=offscreen "${PIN[@]}" ctest -R "$E2E_SUITES" --repeat until-fail:"$RUNS" -j"$JOBS" \
   --timeout 300 --output-on-failure --no-tests=error

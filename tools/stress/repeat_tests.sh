@@ -2,12 +2,14 @@
 # Chosen tests (a ctest pattern; all of them unless told) run again and
 # again, in copies side by side, every run to its end, and counted: how
 # many runs of each test failed. By hand, to see whether a verdict holds on
-# a busy machine, e.g. under a disk load:
+# a busy machine, e.g. under a disk load, or with the processors busy too:
 #   DISK_LOAD=2 tools/stress/repeat_tests.sh build 40 1 '^DataLog\.'
+#   CPU_LOAD=8 DISK_LOAD=2 tools/stress/repeat_tests.sh build 3 1 . 6
 #   tools/stress/repeat_tests.sh [build dir] [runs] [copies] [tests] [jobs]
 # defaults: build 5 1 . 6. Each copy runs the tests `runs` times in a row,
-# each time through ctest with `jobs` tests at once. CPUS and DISK_LOAD as
-# for repeat_e2e.sh (see common.sh). The logs stay in a folder it names.
+# each time through ctest with `jobs` tests at once. CPUS, DISK_LOAD and
+# CPU_LOAD as for repeat_e2e.sh (see common.sh). The logs stay in a folder
+# it names.
 set -euo pipefail
 STRESS=$(dirname "$0")
 source "$STRESS/../packages.sh"
@@ -46,6 +48,7 @@ stop_copies() {
 }
 at_exit stop_copies
 start_disk_load
+start_cpu_load
 began=$SECONDS
 for ((c = 1; c <= COPIES; ++c)); do
   copy "$c" $$ &

@@ -10,7 +10,8 @@
 # other's tests, left that one port, must find none; once the lease is given
 # back they run. The user, its home and root's copy go at the end; the logs
 # stay. DISK_LOAD=N keeps N writers busy on the temporary file system while
-# the tests run (see common.sh).
+# the tests run, and CPU_LOAD=N as many busy processes on the processors
+# (see common.sh).
 set -euo pipefail
 [ "$(id -u)" = 0 ] || { echo "run this as root" >&2; exit 2; }
 SRC=$(cd "$(dirname "$0")/../.." && pwd)
@@ -72,6 +73,7 @@ for who in root "$OTHER"; do
 done
 
 TMPDIR=/tmp start_disk_load   # where both users' tests, in a fresh environment, make their folders
+start_cpu_load
 
 # Runs the tests as one user, the log in $LOGS/<name>.log; fails when a
 # test failed or a meter heard another test's tool.
