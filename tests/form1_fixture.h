@@ -2,6 +2,7 @@
 // A real main window, offscreen, with a fake socket, recorded message boxes,
 // a set clock and timers that tick only when a test fires them.
 #include "app/dialogs.h"
+#include "counted_syncs.h"
 #include "app/form1.h"
 #include "offscreen_environment.h"
 #include "platform/clock.h"
@@ -54,6 +55,11 @@ protected:
         SetUp();
     }
 
+    // The windows save workbooks (the data log's tests a day's worth of
+    // them), but these tests are not about whether the saves reach the
+    // disk: a busy disk costs them nothing. Made first, so the real sync
+    // call is back only once the window and its saves are gone.
+    CountedSyncs syncs;
     FakeSocket socket;
     RecordingMessageSink messages;
     ManualClock clock{QDateTime(QDate(2024, 3, 1), QTime(9, 0, 0))};

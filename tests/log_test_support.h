@@ -1,7 +1,6 @@
 #pragma once
 // Window tests of the data log: a real main window polling a page through
 // the fake socket, and the saved workbooks read back with openpyxl.
-#include "counted_syncs.h"
 #include "form1_fixture.h"
 #include "platform/spreadsheet_inspect.h"
 
@@ -145,13 +144,6 @@ inline ReadCell readCell(const QJsonObject &sheet, const QString &addr)
 class LogFixture : public Form1Fixture
 {
 protected:
-    // The saves handed over end before the real sync call is back.
-    ~LogFixture() override
-    {
-        if (form)
-            form->wait_for_log_saves();
-    }
-
     // Chooses the model (0: type code 260, 1: 280), types the log's
     // location when one is given, enters the host, shows the 3x page and
     // presses CONNECT; the first read is answered so that the polling timer
@@ -262,9 +254,6 @@ protected:
     }
 
     int nextValue = 1;
-    // These tests save workbooks, many of them a day's worth, but are not
-    // about whether the saves reach the disk: a busy disk costs them nothing.
-    CountedSyncs syncs;
 };
 
 } // namespace logtest
