@@ -116,7 +116,6 @@ public:
     void closeLine();
     // A connect has been issued on the TCP socket and not closed since.
     bool connection_established() const { return line_.issued(); }
-    const meter_link::MeterLine &line() const { return line_; }
     void send_query(int start, int count);
     void Timer1_Timer();
     void Timer4_Timer();

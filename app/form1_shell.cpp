@@ -248,8 +248,10 @@ void Form1::SSTab1_Click(int /*previousTab*/)
         st.mapped_cell_index = 70;
         Timer4->setEnabled(false);
         st.poll_step = 0;
-        if (sockMain->protocol() == SocketControl::Protocol::Udp)
-            closeLine();   // and back to TCP below
+        if (sockMain->protocol() == SocketControl::Protocol::Udp) {
+            closeLine();
+            sockMain->setProtocol(SocketControl::Protocol::Tcp);
+        }
         logCloseAndUnlock();
         enter_4x_value->setText(QString());
         Timer2->setEnabled(false);
@@ -263,7 +265,6 @@ void Form1::SSTab1_Click(int /*previousTab*/)
             transaction->setText(QString());
             SEND->setEnabled(true);
         }
-        sockMain->setProtocol(SocketControl::Protocol::Tcp);
         if (!txtHost->text().isEmpty() && !connection_established())
             openLine();
         networkBoxReset();

@@ -45,7 +45,6 @@ public:
     State state() const { return state_; }
     // A connect has been issued and not closed by the tool since.
     bool issued() const { return state_ != State::Down; }
-    bool lossOnRecord() const { return lossRecorded_; }
 
     // A connect was asked for; accepted is false when the call itself
     // refused it (as for a host or port no connect can use). The socket's
