@@ -3,6 +3,7 @@
 // a set clock and timers that tick only when a test fires them.
 #include "app/dialogs.h"
 #include "counted_syncs.h"
+#include "memory_only_spreadsheet.h"
 #include "app/form1.h"
 #include "offscreen_environment.h"
 #include "platform/clock.h"
@@ -24,6 +25,15 @@ protected:
         ASSERT_TRUE(logDir.isValid());
         useOffscreen(env, socket, messages, clock, logDir.path() + QStringLiteral("/"));
         env.manualTimers = true;
+        form = openOffscreenWindow(env);
+    }
+
+    // The window again, its workbooks kept in memory: for hours of simulated
+    // logging, whose saves would only cost time.
+    void reopenWithWorkbooksInMemory()
+    {
+        form.reset();
+        env.spreadsheet = &MemoryOnlySpreadsheet::create;
         form = openOffscreenWindow(env);
     }
 

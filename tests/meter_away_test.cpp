@@ -12,8 +12,6 @@
 
 #include "link/frames.h"
 #include "link/poll_tables.h"
-#include "memory_only_spreadsheet.h"
-#include "pages/page_layout.h"
 #include "virtual_timers.h"
 
 #include <QRadioButton>
@@ -84,11 +82,8 @@ protected:
     void SetUp() override
     {
         Form1Fixture::SetUp();
-        form.reset();
-        env.spreadsheet = &MemoryOnlySpreadsheet::create;
-        form = openOffscreenWindow(env);
-        time_.watch({form->Timer1, form->Timer2, form->Timer3, form->Timer4, form->Timer5, form->Timer6,
-                     form->connectWatchdog});
+        reopenWithWorkbooksInMemory();
+        time_.watch(windowTimers(*form));
     }
 
     void advance(qint64 ms, const std::function<bool()> &until = {})

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <memory>
+#include <vector>
 
 // What every such run shares: its socket, message boxes and clock, a
 // 1280x800 screen, the in-memory workbook, and the log folder (with a
@@ -33,6 +34,13 @@ inline std::unique_ptr<Form1> openOffscreenWindow(const Form1Environment &env)
     form->discovery_port = 9;
     form->Form_Load();
     return form;
+}
+
+// The window's timers that have a handler, for a test that runs them on a
+// simulated clock (tests/virtual_timers.h).
+inline std::vector<VbTimer *> windowTimers(const Form1 &form)
+{
+    return {form.Timer1, form.Timer2, form.Timer3, form.Timer4, form.Timer5, form.Timer6, form.connectWatchdog};
 }
 
 // Type code 260 or 280 chosen in the model dialog, the meter's host

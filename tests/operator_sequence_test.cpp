@@ -337,16 +337,11 @@ protected:
         socket.connectEnd = FakeSocket::ConnectEnd::Up;
         form = openOffscreenWindow(env);
         chooseMeter(*form, typeCode, QStringLiteral("502"));
-        time.watch(timers());
+        time.watch(windowTimers(*form));
         rules.clear();
     }
 
     // ---- Time ------------------------------------------------------------
-
-    std::vector<VbTimer *> timers() const
-    {
-        return {form->Timer1, form->Timer2, form->Timer3, form->Timer4, form->Timer5, form->Timer6};
-    }
 
     // Runs the window's timers for ms of simulated time, each ticking at its
     // interval from when its period began. With answering on, the meter

@@ -9,7 +9,6 @@
 
 #include "link/frames.h"
 #include "link/placement_tables.h"
-#include "memory_only_spreadsheet.h"
 #include "link/poll_tables.h"
 #include "pages/page_layout.h"
 #include "test_meter/test_meter.h"
@@ -77,9 +76,7 @@ protected:
     void SetUp() override
     {
         Form1Fixture::SetUp();
-        form.reset();
-        env.spreadsheet = &MemoryOnlySpreadsheet::create;
-        form = openOffscreenWindow(env);
+        reopenWithWorkbooksInMemory();
     }
 
     void start(const Page &p, const QString &location = {})
@@ -87,7 +84,7 @@ protected:
         page_ = p;
         steps_ = int(meter_link::pollTable(p.page, p.typeCode).size());
         ASSERT_GT(steps_, 1);
-        time_.watch({form->Timer1, form->Timer2, form->Timer3, form->Timer4, form->Timer5, form->Timer6});
+        time_.watch(windowTimers(*form));
         chooseModel(p.typeCode == 260 ? 0 : 1);
         form->txtHost->setText(QStringLiteral("127.0.0.1"));
         if (!location.isEmpty())

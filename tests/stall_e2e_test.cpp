@@ -551,7 +551,7 @@ protected:
         startTool(typeCode);
         if (HasFatalFailure())
             return;
-        time_.watch({form->Timer1, form->Timer2, form->Timer3, form->Timer4, form->Timer5, form->Timer6});
+        time_.watch(windowTimers(*form));
     }
 
     // The event loop's turn after a tick: a connect under way ends (taken or

@@ -107,8 +107,7 @@ protected:
             return;
         // The port stays leased to this test, with nobody listening on it.
         meter.stop();
-        time_.watch({form->Timer1, form->Timer2, form->Timer3, form->Timer4, form->Timer5, form->Timer6,
-                     form->connectWatchdog});
+        time_.watch(windowTimers(*form));
     }
 
     // A tick's connect ends (here: refused) before the next tick.

@@ -97,10 +97,15 @@ start_disk_load() {
   echo "disk load: $writers writers of up to $mb MB each in $DISK_LOAD_DIR"
 }
 
-stop_disk_load() {
+# Stops the processes given and waits until they have ended.
+stop_processes() {
   local pid
-  for pid in "${DISK_LOAD_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${DISK_LOAD_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "$@"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "$@"; do wait "$pid" 2>/dev/null || true; done
+}
+
+stop_disk_load() {
+  stop_processes "${DISK_LOAD_PIDS[@]}"
   DISK_LOAD_PIDS=()
   [ -z "$DISK_LOAD_DIR" ] || rm -rf "$DISK_LOAD_DIR"
   DISK_LOAD_DIR=
@@ -131,8 +136,6 @@ start_cpu_load() {
 }
 
 stop_cpu_load() {
-  local pid
-  for pid in "${CPU_LOAD_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${CPU_LOAD_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  stop_processes "${CPU_LOAD_PIDS[@]}"
   CPU_LOAD_PIDS=()
 }
