@@ -66,6 +66,7 @@ void Form7::Command1_Click()
         hide();
         main_->show();
         main_->st.meter_connected = int16_t(codes[position]);
+        main_->settings_list_for_chosen_model();
     }
     const int t = main_->st.meter_connected;
     const bool withHarmonics = t == 200 || t == 220 || t == 240 || t == 260 || t == 280;

@@ -179,6 +179,7 @@ public:
 
     // ---- Settings ----------------------------------------------------
     void load_4x_parameters();
+    void settings_list_for_chosen_model();
     void read_select_Click();
     void write_select_Click();
     void Combo1_Click();

@@ -40,6 +40,18 @@ void Form1::load_4x_parameters()
     Combo1->setCurrentIndex(-1);
 }
 
+// The model dialog's OK: the settings list is the chosen model's at once,
+// with nothing chosen and its prompt kept, so the page shown first never
+// offers a setting of another model (whose position would name another
+// register of this one).
+void Form1::settings_list_for_chosen_model()
+{
+    const QString prompt = Combo1->currentText();
+    load_4x_parameters();
+    const QSignalBlocker block(Combo1);
+    Combo1->setEditText(prompt);
+}
+
 void Form1::read_select_Click()
 {
     enter_4x_value->setReadOnly(true);
@@ -81,6 +93,12 @@ void Form1::Combo1_Click()
         chooseOption(write_select, this, &Form1::write_select_Click);
         st.read_holding = true;
         st.length = 2;
+        // The limit needs a line. On the page shown first after the model is
+        // chosen none has been made yet (the host box was empty when the
+        // page was entered): it is made here, as below for any other choice,
+        // and the read waits for its connect.
+        if (!connection_established() && !txtHost->text().isEmpty())
+            openLine();
         send_query(limit->address, 2);
         // A failed send has run the dispatcher, which took the choice away.
         if (Combo1->currentIndex() != p)

@@ -9,6 +9,10 @@ namespace settings {
 
 std::span<const SettingEntry> settingsList(int typeCode)
 {
+    // 0 means no model is chosen yet: no list, so nothing can be picked
+    // that the chosen model would write to another register.
+    if (typeCode <= 0)
+        return {};
     if (typeCode <= 80)
         return typeCode == 80 ? lists::list80() : lists::list40();
     if (typeCode == 100 || typeCode == 120)
@@ -47,7 +51,7 @@ std::span<const SettingEntry> addressTable(int typeCode)
     case 260: return lists::list260();
     case 280: return lists::list280();
     default:
-        if (typeCode < 80)
+        if (typeCode > 0 && typeCode < 80)
             return lists::list40().first(kCommonHnPositions);
         return {};
     }

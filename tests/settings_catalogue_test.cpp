@@ -37,7 +37,7 @@ TEST(SettingsCatalogue, ListSizePerTypeCode)
 {
     struct Case { int typeCode; std::size_t size; };
     const Case cases[] = {
-        {0, 41},   {40, 41},  {-5, 41},  {79, 41},  {80, 52},  {81, 0},   {100, 54},
+        {0, 0},    {40, 41},  {-5, 0},   {1, 41},  {79, 41},  {80, 52},  {81, 0},   {100, 54},
         {120, 54}, {110, 0},  {139, 0},  {140, 55}, {150, 55}, {179, 55}, {180, 66},
         {181, 0},  {200, 102}, {210, 0}, {220, 50}, {240, 61}, {250, 0},  {260, 103},
         {270, 0},  {280, 292}, {300, 0},
@@ -107,7 +107,7 @@ TEST(SettingsCatalogue, EntriesAtPositions)
         {260, 81, "Backlite ON/OFF", 6364},
         {260, 102, "Active Tariff", 6406},
         // 40 family
-        {0, 0, "Demand Reset", 0},
+        {40, 0, "Demand Reset", 0},
         {40, 2, "System Voltage", 6},
         {40, 17, "System Power", 36},
         {40, 18, "Register order/Word Order", 40},
@@ -236,7 +236,7 @@ TEST(SettingsCatalogue, AddressTablesThatDifferFromTheList)
 {
     struct Case { int typeCode; int position; std::optional<uint16_t> address; };
     const Case cases[] = {
-        {0, 39, 38},          {0, 40, std::nullopt},  {50, 40, std::nullopt}, {40, 41, std::nullopt},
+        {0, 0, std::nullopt}, {50, 39, 38},          {0, 40, std::nullopt},  {50, 40, std::nullopt}, {40, 41, std::nullopt},
         {80, 51, 104},        {80, 52, std::nullopt}, {150, 0, std::nullopt}, {140, 0, 0},
         {250, 0, std::nullopt}, {280, 292, std::nullopt}, {260, 103, std::nullopt},
         {100, 42, 150},       {120, 42, 150},

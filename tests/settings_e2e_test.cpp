@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cctype>
+
 using testmeter::Space;
 
 namespace {
@@ -90,3 +92,71 @@ TEST_F(SettingsEndToEnd, AReadWithoutAnswerReportsTheLostDevice)
     EXPECT_EQ(messages.messages[0].title, "Read/Write (4x) Registers");
     EXPECT_EQ(messages.messages[0].text, "DEVICE DISCONNECTED");
 }
+
+// The operator's first steps: the model chosen, host and port typed, and on
+// the page shown first (no tab change) a setting picked from the list by its
+// name and written. The meter gets the write at that setting's own register,
+// for each model: a float setting in one frame, and VQ 450's energy counter
+// in two steps after its limit read (VQ 410's list holds no counter).
+struct FirstPageWrite
+{
+    int typeCode;
+    const char *setting;
+    int address;
+    bool counter;
+};
+
+class FirstPageSettings : public EndToEnd, public ::testing::WithParamInterface<FirstPageWrite>
+{
+protected:
+    void SetUp() override
+    {
+        startTool(GetParam().typeCode);
+        if (form)
+            holdWatchdog();
+    }
+};
+
+TEST_P(FirstPageSettings, APickedSettingIsWrittenAtItsOwnRegister)
+{
+    const FirstPageWrite &c = GetParam();
+    ASSERT_EQ(form->selectedTab(), 0);
+    meter.setFloat(Space::Holding, 6022, 8.0f);   // eight energy digits
+    const int position = form->Combo1->findText(QString::fromLatin1(c.setting));
+    ASSERT_GE(position, 0) << c.setting << " is not offered";
+    form->Combo1->setCurrentIndex(position);
+    if (c.counter)
+        ASSERT_TRUE(waitFor([&] { return form->st.energy_digits == 8; }));
+    form->write_select->setChecked(true);
+    form->enter_4x_value->setText(QStringLiteral("7"));
+    form->SEND_Click();
+    ASSERT_TRUE(waitFor([&] { return form->transaction->text() == "Successful transaction"; }))
+        << form->transaction->text().toStdString();
+
+    std::vector<std::vector<uint8_t>> writes;
+    for (const auto &frame : requests())
+        if (frame.size() > 7 && frame[7] == 16)
+            writes.push_back(frame);
+    ASSERT_EQ(writes.size(), c.counter ? 2u : 1u);
+    for (const auto &frame : writes)
+        EXPECT_EQ((frame[8] << 8) | frame[9], c.address);
+    if (c.counter)
+        EXPECT_EQ(meter.int32At(Space::Holding, c.address), 7);
+    else
+        EXPECT_EQ(meter.floatAt(Space::Holding, c.address), 7.0f);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, FirstPageSettings,
+    ::testing::Values(FirstPageWrite{280, "PT primary", 6004, false},
+                      FirstPageWrite{280, "Sys Active Energy Export", 802, true},
+                      FirstPageWrite{260, "Node address", 6050, false},
+                      FirstPageWrite{260, "Enter Energy Start Count", 6034, false}),
+    [](const ::testing::TestParamInfo<FirstPageWrite> &info) {
+        std::string name = std::string(info.param.typeCode == 280 ? "VQ450_" : "VQ410_") + info.param.setting;
+        for (char &ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });

@@ -66,7 +66,7 @@ TEST_F(SettingsPanel, EveryDispatchRefillsTheListWithNoChoice)
     const Case cases[] = {
         {280, 292, "System Type", "No of Interruption"},
         {260, 103, "System Type", "Active Tariff"},
-        {0, 41, nullptr, nullptr},
+        {0, 0, nullptr, nullptr},
         {250, 0, nullptr, nullptr},
     };
     for (const Case &c : cases) {
@@ -86,23 +86,64 @@ TEST_F(SettingsPanel, EveryDispatchRefillsTheListWithNoChoice)
     EXPECT_EQ(form->Combo1->itemText(164), "Sys  Active Energy Export on time");
 }
 
-TEST_F(SettingsPanel, ModelFromTheDialogReachesTheListAtTheNextTabClick)
+// Before a model is chosen the list offers nothing; OK in the model dialog
+// fills it with that model's list at once, so a setting picked by its name
+// on the page shown first (no tab change) is the setting written: a float
+// setting in one frame, a counter in two steps after its limit read, which
+// makes the line that page has not made yet.
+TEST_F(SettingsPanel, ASettingPickedByNameOnTheFirstPageIsTheOneWritten)
 {
-    // VQ 410's list, then VQ 450's.
-    const struct { int position; int size; const char *last; } models[] = {
-        {0, 103, "Active Tariff"},
-        {1, 292, "No of Interruption"},
+    struct Case
+    {
+        int listPosition;      // in the model dialog
+        const char *model;
+        int size;              // the model's list
+        const char *setting;
+        const char *limitRead; // a counter's, answered with eight digits
+        const char *write;     // of 7; a counter's second step after it
+        const char *secondStep;
     };
-    for (const auto &m : models) {
-        SCOPED_TRACE(m.last);
+    const Case cases[] = {
+        {1, "VQ 450", 292, "PT primary", nullptr, "0000000000 0B 01 10 1774 0002 04 40E00000", nullptr},
+        {1, "VQ 450", 292, "Sys Active Energy Export", "000000000006 0103 1786 0002",
+         "0000000000 0B 01 10 0322 0002 04 00000001", "0000000000 0B 01 10 0322 0002 04 00000007"},
+        {0, "VQ 410", 103, "Node address", nullptr, "0000000000 0B 01 10 17A2 0002 04 40E00000", nullptr},
+        {0, "VQ 410", 103, "Enter Energy Start Count", nullptr, "0000000000 0B 01 10 1792 0002 04 40E00000",
+         nullptr},
+    };
+    const auto echo = [this] { socket.answer(socket.sent.back().left(12).replace(4, 2, hex("0006"))); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.setting);
         restart();
+        EXPECT_EQ(form->Combo1->count(), 0) << "no model, no list";
+        chooseModel(c.listPosition);
         form->txtHost->setText(QStringLiteral("127.0.0.1"));
-        chooseModel(m.position);
-        EXPECT_EQ(form->Combo1->count(), 41);   // not refilled by the choice itself
-        form->selectTab(1);
-        form->selectTab(0);
-        ASSERT_EQ(form->Combo1->count(), m.size);
-        EXPECT_EQ(form->Combo1->itemText(m.size - 1), m.last);
+        ASSERT_EQ(form->selectedTab(), 0);
+        EXPECT_EQ(form->Combo1->count(), c.size);
+        EXPECT_EQ(form->Combo1->currentIndex(), -1);
+        EXPECT_EQ(form->Combo1->currentText(), "Select Parameter");
+
+        const int position = form->Combo1->findText(QString::fromLatin1(c.setting));
+        ASSERT_GE(position, 0) << "not offered";
+        form->Combo1->setCurrentIndex(position);
+        if (c.limitRead) {
+            ASSERT_EQ(socket.sent.size(), 1);
+            EXPECT_EQ(socket.sent[0], hex(c.limitRead));
+            socket.answer(readReply("41000000"));
+            socket.sent.clear();
+        }
+        EXPECT_TRUE(socket.sent.isEmpty());
+        write(QStringLiteral("7"));
+        ASSERT_EQ(socket.sent.size(), 1);
+        EXPECT_EQ(socket.sent[0], hex(c.write));
+        echo();
+        if (c.secondStep) {
+            ASSERT_EQ(socket.sent.size(), 2);
+            EXPECT_EQ(socket.sent[1], hex(c.secondStep));
+            echo();
+        }
+        EXPECT_EQ(status(), kSuccess);
+        EXPECT_TRUE(messages.messages.isEmpty());
     }
 }
 
