@@ -24,6 +24,10 @@ namespace testmeter {
 namespace {
 
 constexpr int kRegisterCount = 65536;
+// How long a call waits for the server thread to carry out what it asked
+// (close or reopen the port, drop the client, end a stall): the thread
+// does it at once, so only a machine that stands still takes this long.
+constexpr auto kServerActsWithin = std::chrono::seconds(60);
 constexpr int kMaxAdu = MODBUS_TCP_MAX_ADU_LENGTH; // 260
 
 // Integer blocks of the input space: the long energy counters and the
@@ -501,22 +505,27 @@ void TestMeter::stallThenBurst(int ms)
 bool TestMeter::stalling() const
 {
     std::lock_guard lock(m_);
-    return stallArmedMs_ > 0 || stallActive_;
+    return stallArmedMs_ > 0 || (stallActive_ && !stallEndAsked_);
 }
 
 std::size_t TestMeter::stallRequests() const
 {
     std::lock_guard lock(m_);
-    return stallActive_ ? stallRequests_ : 0;
+    return stallActive_ && !stallEndAsked_ ? stallRequests_ : 0;
 }
 
 void TestMeter::endStall()
 {
-    std::lock_guard lock(m_);
-    if (!stallActive_)
+    std::unique_lock lock(m_);
+    if (!running_ || !stallActive_)
         return;
     stallEndAsked_ = true;
+    const std::uint64_t stall = stallsBegun_;
     wake();
+    // Back once the stall is over: its burst has gone out (or its line is
+    // gone), so nothing asked afterwards sees it, and a stall armed next
+    // begins with the next request.
+    cv_.wait_for(lock, kServerActsWithin, [&] { return stallsEnded_ >= stall || stopping_; });
 }
 
 std::vector<TestMeter::Cut> TestMeter::cuts() const
@@ -608,7 +617,7 @@ void TestMeter::askForOutage(bool on, int endsAfterMs)
     wake();
     // Until the server thread has closed or reopened the port, or the
     // outage is over already (a short one) or another call changed it.
-    cv_.wait_for(lock, std::chrono::seconds(2), [&] { return !running_ || outage_ != on || listening_ != on; });
+    cv_.wait_for(lock, kServerActsWithin, [&] { return !running_ || outage_ != on || listening_ != on; });
 }
 
 bool TestMeter::inOutage() const
@@ -691,7 +700,7 @@ void TestMeter::disconnectClient()
         return;
     disconnectRequested_ = true;
     wake();
-    cv_.wait_for(lock, std::chrono::seconds(2), [&] { return !disconnectRequested_ || !running_; });
+    cv_.wait_for(lock, kServerActsWithin, [&] { return !disconnectRequested_ || !running_; });
 }
 
 // --- server thread ----------------------------------------------------------
@@ -718,7 +727,12 @@ void TestMeter::closeClient()
     recentAnswers_.clear();
     std::lock_guard lock(m_);
     clientConnected_ = false;
-    stallActive_ = false;
+    if (stallActive_) {
+        stallActive_ = false;
+        stallEndAsked_ = false;
+        stallsEnded_ = stallsBegun_;
+    }
+    cv_.notify_all();
 }
 
 void TestMeter::run()
@@ -922,6 +936,13 @@ void TestMeter::changeReadValues(std::vector<std::uint8_t> &reply, const std::ve
 void TestMeter::handleFrame(const std::vector<std::uint8_t> &frame)
 {
     const auto arrived = Clock::now();
+    // A stall holds only what came before its end: one whose end is due
+    // (asked for, or its time up) goes out before this request is read.
+    if (stallActive_ && stallDue(arrived)) {
+        burstHeld();
+        if (clientFd_ < 0)
+            return;
+    }
     Action action = Action::Reply;
     std::vector<std::uint8_t> reply;
     int delay = 0;
@@ -936,6 +957,7 @@ void TestMeter::handleFrame(const std::vector<std::uint8_t> &frame)
             stallArmedMs_ = 0;
             stallRequests_ = 0;
             stallEndAsked_ = false;
+            ++stallsBegun_;
         }
         if (stallActive_)
             ++stallRequests_;
@@ -990,32 +1012,9 @@ void TestMeter::sendDue()
 {
     if (clientFd_ < 0)
         return;
-    const auto now = Clock::now();
     if (stallActive_) {
-        {
-            std::lock_guard lock(m_);
-            if (now < stallEnd_ && !stallEndAsked_)
-                return;
-            stallEndAsked_ = false;
-        }
-        // The stall is over: everything held goes out in one write.
-        std::vector<std::vector<std::uint8_t>> held;
-        for (PendingReply &p : pending_)
-            held.push_back(std::move(p.bytes));
-        pending_.clear();
-        Write burst;
-        {
-            std::lock_guard lock(m_);
-            stallActive_ = false;
-            if (!held.empty())
-                burst = takeWrite(held);
-            for (const auto &answer : held)
-                rememberAnswer(answer);
-            bursts_.push_back(held.size());
-            cv_.notify_all();
-        }
-        if (!held.empty() && !sendWrite(burst, 0) && !stopping_)
-            closeClient();
+        if (stallDue(Clock::now()))
+            burstHeld();
         return;
     }
     while (clientFd_ >= 0 && !pending_.empty() && pending_.front().due <= Clock::now()) {
@@ -1024,6 +1023,40 @@ void TestMeter::sendDue()
         if (!sendReply(next) && !stopping_)
             closeClient();
     }
+}
+
+bool TestMeter::stallDue(Clock::time_point now) const
+{
+    std::lock_guard lock(m_);
+    return stallEndAsked_ || now >= stallEnd_;
+}
+
+void TestMeter::burstHeld()
+{
+    // Everything held goes out in one write.
+    std::vector<std::vector<std::uint8_t>> held;
+    for (PendingReply &p : pending_)
+        held.push_back(std::move(p.bytes));
+    pending_.clear();
+    Write burst;
+    {
+        std::lock_guard lock(m_);
+        if (!held.empty())
+            burst = takeWrite(held);
+        for (const auto &answer : held)
+            rememberAnswer(answer);
+        bursts_.push_back(held.size());
+        cv_.notify_all();
+    }
+    if (!held.empty() && !sendWrite(burst, 0) && !stopping_) {
+        closeClient();   // ends the stall with its line
+        return;
+    }
+    std::lock_guard lock(m_);
+    stallActive_ = false;
+    stallEndAsked_ = false;
+    stallsEnded_ = stallsBegun_;
+    cv_.notify_all();
 }
 
 void TestMeter::rememberAnswer(const std::vector<std::uint8_t> &answer)

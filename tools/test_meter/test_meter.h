@@ -146,14 +146,20 @@ public:
     // and answered into a queue (any delay or split is then ignored). When
     // the stall ends, every queued answer goes out at once, in request order,
     // in one write. A line that closes drops its queue and ends the stall.
+    // A stall holds only the requests that arrive before its end: one that
+    // arrives when the end is due goes out behind the burst.
     void stallThenBurst(int ms);
     bool stalling() const;                 // a stall is armed or under way
     // Requests received since the stall under way began, the one that began
-    // it included; 0 when none is under way.
+    // it included; 0 when none is under way (one whose end endStall() asked
+    // for is over for the caller).
     std::size_t stallRequests() const;
-    // The stall under way ends now, in its burst, as when its time is up;
-    // nothing happens when none is under way. A test that must know what a
-    // burst holds arms a long stall and ends it on an event it waits for.
+    // The stall under way ends now, in its burst, as when its time is up,
+    // and the call returns once the burst has gone out (or the line is
+    // gone): whatever is asked afterwards (bursts(), stallRequests(), a
+    // stall armed next) sees the stall over. Nothing happens when none is
+    // under way. A test that must know what a burst holds arms a long stall
+    // and ends it on an event it waits for.
     void endStall();
     // Number of answers in each burst sent so far, oldest first.
     std::vector<std::size_t> bursts() const;
@@ -262,6 +268,8 @@ private:
     bool matches(const Rule &rule, const std::vector<std::uint8_t> &frame) const;
     std::vector<std::uint8_t> buildReply(const std::vector<std::uint8_t> &frame, int exceptionCode);
     void sendDue();
+    bool stallDue(Clock::time_point now) const; // the stall under way is to end
+    void burstHeld(); // ends the stall under way: every answer it held goes out
     bool sendReply(const PendingReply &reply);
     // One write of frames glued together: its bytes, and whether a cut took it.
     struct Write {
@@ -314,6 +322,8 @@ private:
     int stallArmedMs_ = 0;   // the next request begins a stall of this long
     std::size_t stallRequests_ = 0; // received since the stall under way began
     bool stallEndAsked_ = false;    // endStall() while one is under way
+    std::uint64_t stallsBegun_ = 0; // stalls begun so far
+    std::uint64_t stallsEnded_ = 0; // of those, the ones over (burst out or line gone)
 
     // Server thread only: answers waiting to go out, and when the stall under
     // way ends. (Whether one is under way, stallActive_, changes under m_.)
