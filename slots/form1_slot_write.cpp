@@ -1,7 +1,9 @@
 // WRITE of the slot mapping: the ticked slots' parameter addresses go to the
 // meter's user-assignable block in function-16 frames of up to six
 // registers, three frames to a sequence. The reply handler presses WRITE
-// again after every reply while a sequence is pending.
+// again after every reply while a sequence is pending. A sequence starts
+// only when every slot it will write names its register, so the meter never
+// keeps half of a new mapping.
 #include "app/form1.h"
 #include "link/address_tables.h"
 #include "link/frames.h"
@@ -11,13 +13,40 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <vector>
+
 namespace {
 
 const QString kTitle = QStringLiteral("User Assignable Registers");
 const QString kSelectParameters = QStringLiteral("Select Parameters  before pressing 'WRITE' ");
 
 constexpr int kFrameRegisters = 6;
+constexpr int kFramesInSequence = 3;
 constexpr int kSlots = 20;
+
+using SlotMarks = std::array<uint8_t, kSlots + 1>;
+
+// The slots the next frame of a sequence takes: the ticked slots that no
+// earlier frame of it took (marks), in slot order, from the first of them
+// to the last register the frame covers, while the sequence has bytesLeft.
+std::vector<int> slotsOfNextFrame(const std::array<QCheckBox *, kSlots + 1> &boxes, const SlotMarks &marks,
+                                  uint8_t bytesLeft)
+{
+    std::vector<int> taken;
+    int frameBytes = 2 * kFrameRegisters;
+    for (int k = 1; k <= kSlots; ++k) {
+        if (frameBytes == 0 || bytesLeft == 0)
+            break;
+        if (!taken.empty() && k >= taken.front() + kFrameRegisters)
+            break;
+        if (marks[k] != 0 || !boxes[k]->isChecked())
+            continue;
+        taken.push_back(k);
+        bytesLeft = uint8_t(bytesLeft - 2);
+        frameBytes -= 2;
+    }
+    return taken;
+}
 
 } // namespace
 
@@ -84,8 +113,34 @@ void Form1::write1_Click()
         return;
     }
 
+    // A slot without a register address: this press sends nothing and the
+    // sequence is given up.
+    const auto refuse = [this] {
+        st.assg_write_pending = false;
+        st.assg_frames_left = 2;
+        st.assg_slot_marks = {};
+        messages().show(kTitle, kSelectParameters);
+    };
+
     // The step of the sequence this press makes.
     const bool newSequence = !st.assg_write_pending;
+    if (newSequence) {
+        // Every slot the whole sequence will write needs its address before
+        // the first frame goes out: one found missing at a later frame
+        // would leave the meter with only part of the new mapping.
+        SlotMarks taken{};
+        uint8_t left = st.assg_byte_count;
+        for (int frame = 0; frame < kFramesInSequence; ++frame) {
+            for (int k : slotsOfNextFrame(Check, taken, left)) {
+                if (!slotWriteAddress(k)) {
+                    refuse();
+                    return;
+                }
+                taken[k] = 1;
+                left = uint8_t(left - 2);
+            }
+        }
+    }
     uint8_t framesLeft = 2;
     bool pendingAfter = false;
     uint8_t bytesLeft = st.assg_bytes_left;
@@ -105,21 +160,11 @@ void Form1::write1_Click()
     // goes into its own register, registers of slots not taken hold 0.
     int first = 0;
     std::array<uint16_t, kFrameRegisters> registers{};
-    for (int k = 1; k <= kSlots; ++k) {
-        if (frameBytes == 0 || bytesLeft == 0)
-            break;
-        if (first != 0 && k >= first + kFrameRegisters)
-            break;
-        if (marks[k] != 0 || !Check[k]->isChecked())
-            continue;
+    for (int k : slotsOfNextFrame(Check, marks, bytesLeft)) {
+        // Checked again at every frame: a list may change between frames.
         const auto address = slotWriteAddress(k);
         if (!address) {
-            // A slot without a register address: nothing is sent and the
-            // sequence is given up, so the meter keeps its whole mapping.
-            st.assg_write_pending = false;
-            st.assg_frames_left = 2;
-            st.assg_slot_marks = {};
-            messages().show(kTitle, kSelectParameters);
+            refuse();
             return;
         }
         if (first == 0)

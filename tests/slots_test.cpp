@@ -539,7 +539,7 @@ class SlotWrite : public Slots
 protected:
     // Slots ticked by hand with the lists' texts given, as after a READ
     // that found something set.
-    void tick(std::initializer_list<std::pair<int, const char *>> ticks, int typeCode = 280)
+    void tick(const std::vector<std::pair<int, const char *>> &ticks, int typeCode = 280)
     {
         onSlotPage();
         st().meter_connected = int16_t(typeCode);
@@ -590,26 +590,44 @@ TEST_F(SlotWrite, AFrameNeverReachesPastTheBlock)
     EXPECT_EQ(socket.sent[0], writeFrame(10016, {0x0906, 0x0908, 0, 0x090A}));
 }
 
-TEST_F(SlotWrite, ASlotWithoutAddressStopsTheWrite)
+TEST_F(SlotWrite, ASlotWithoutAddressAnywhereInTheSequenceStopsItBeforeItsFirstFrame)
 {
-    for (const char *text : {"Old Energy Unit", "Select Parameter", "", "x - 0xZZ"}) {
-        restart();
-        tick({{1, "a - 0x0002"}, {2, text}});
-        form->write1_Click();
-        EXPECT_TRUE(socket.sent.isEmpty()) << text;
-        ASSERT_EQ(messages.messages.size(), 1);
-        EXPECT_EQ(messages.messages[0].text, "Select Parameters  before pressing 'WRITE' ");
-        EXPECT_FALSE(st().assg_write_pending);
-    }
-    // The type codes with fixed lists: a ticked slot with no entry chosen
-    // sends nothing either (it would map the slot to the first register).
-    for (int typeCode : {40, 100, 120, 140, 200, 220, 240}) {
-        restart();
-        tick({{1, ""}}, typeCode);
-        form->write1_Click();
-        EXPECT_TRUE(socket.sent.isEmpty()) << typeCode;
-        ASSERT_EQ(messages.messages.size(), 1) << typeCode;
-        EXPECT_EQ(messages.messages[0].text, "Select Parameters  before pressing 'WRITE' ");
+    // Slots 1 to 18 ticked, one of them without a register address: in the
+    // first, the second or the third frame of the sequence.
+    const auto eighteen = [](int bad, const char *badText, const char *otherText) {
+        std::vector<std::pair<int, const char *>> ticks;
+        for (int k = 1; k <= 18; ++k)
+            ticks.push_back({k, k == bad ? badText : otherText});
+        return ticks;
+    };
+    const auto expectNothingSent = [this](const std::string &what) {
+        EXPECT_TRUE(socket.sent.isEmpty()) << what;
+        ASSERT_EQ(messages.messages.size(), 1) << what;
+        EXPECT_EQ(messages.messages[0].text, "Select Parameters  before pressing 'WRITE' ") << what;
+        EXPECT_FALSE(st().assg_write_pending) << what;
+    };
+    for (int bad : {2, 9, 15}) {
+        for (const char *text : {"Old Energy Unit", "Select Parameter", "", "x - 0xZZ"}) {
+            restart();
+            tick(eighteen(bad, text, "a - 0x0002"));
+            form->write1_Click();
+            expectNothingSent("slot " + std::to_string(bad) + " \"" + text + "\"");
+        }
+        // The type codes with fixed lists: a ticked slot with no entry
+        // chosen sends nothing either (it would map the slot to the first
+        // register).
+        for (int typeCode : {40, 100, 120, 140, 200, 220, 240}) {
+            restart();
+            tick(eighteen(bad, "", ""), typeCode);
+            for (int k = 1; k <= 18; ++k) {
+                if (k == bad)
+                    continue;
+                parameters(k)->addItem("first");
+                parameters(k)->setCurrentIndex(0);
+            }
+            form->write1_Click();
+            expectNothingSent("slot " + std::to_string(bad) + " type code " + std::to_string(typeCode));
+        }
     }
 }
 
