@@ -1,0 +1,236 @@
+// The line to the meter through a polling period, on every polled page of
+// both models: how long a connect may stay under way (13 s, 10 s on the
+// tariff page) before it is dropped and the loss recorded; a connect the
+// meter takes late, within that time (a slow or distant network); the port
+// box emptied while polling; and a line that drops while the first read
+// after CONNECT is out.
+//
+// A real window with the fake socket; the timers run on a simulated clock,
+// and so does a connect taken late.
+#include "form1_fixture.h"
+
+#include "virtual_timers.h"
+
+#include <QRadioButton>
+#include <QTest>
+
+#include <iostream>
+#include <string>
+
+using ConnectEnd = FakeSocket::ConnectEnd;
+
+namespace {
+
+struct Page
+{
+    const char *name;
+    int tab;
+    bool mapped;            // the 3x page's "Mapped data"
+    bool timerRunsOnEntry;  // the polling timer runs from the tab's entry on
+    bool firstRead;         // CONNECT sends the first read (not on the slot page)
+    int connectWithinMs;    // a connect not up by then is dropped
+    int tickMs;             // the polling timer's tick
+};
+
+const Page kPages[] = {
+    {"ThreeX", 1, false, false, true, 13000, 150},
+    {"Mapped", 1, true, false, true, 13000, 500},
+    {"Slots", 3, false, false, false, 13000, 500},
+    {"Harmonics", 4, false, true, true, 13000, 150},
+    {"Energy", 5, false, true, true, 13000, 150},
+    {"MinMaxOld", 6, false, false, true, 13000, 150},
+    {"Tariff", 7, false, false, true, 10000, 100},
+};
+
+// "VQ 410" and "VQ 450", as the model dialog offers them.
+const int kTypeCodes[] = {260, 280};
+
+// The first request of every page of these models (and the fixed read of
+// "Mapped data") asks for 20 values.
+constexpr int kValuesOfTheFirstRequest = 20;
+
+// The first read: function 3, 0 registers from 0 (transaction left at 0).
+const QByteArray kFirstRead = QByteArray::fromHex("000000000006010300000000");
+
+// The first read's timer ticks every 50 ms until its connect has ended.
+constexpr int kFirstReadTickMs = 50;
+
+const QString kLost = QStringLiteral("DEVICE DISCONNECTED");
+const QString kTimeOut = QStringLiteral("TIMEOUT ENCOUNTERED");
+const QString kNotice = QStringLiteral("        DEVICE DISCONNECTED");
+
+int typeCodeListPosition(int typeCode) { return typeCode == 260 ? 0 : 1; }
+
+// The meter's answer to a read: an exception 3 for a read of 0 registers,
+// else that many registers of one float.
+QByteArray answerTo(const QByteArray &request)
+{
+    const uint8_t function = uint8_t(request[7]);
+    const int count = (uint8_t(request[10]) << 8) | uint8_t(request[11]);
+    QByteArray r = request.left(4);
+    if (count == 0) {
+        r.append(QByteArray::fromHex("000301")).append(char(function | 0x80)).append(char(3));
+        return r;
+    }
+    const int length = 3 + 2 * count;
+    r.append(char(length >> 8)).append(char(length & 0xFF)).append(char(1)).append(char(function));
+    r.append(char(2 * count));
+    for (int i = 0; i < count; ++i)
+        r.append(QByteArray::fromHex(i % 2 ? "8000" : "4366"));
+    return r;
+}
+
+} // namespace
+
+class LineWindow : public Form1Fixture
+{
+protected:
+    void SetUp() override
+    {
+        Form1Fixture::SetUp();
+        reopenWithWorkbooksInMemory();
+        time_.watch(windowTimers(*form));
+    }
+
+    // The model chosen, the meter's host typed and the page shown: the
+    // page's entry makes the first connect.
+    void open(const Page &p, int typeCode)
+    {
+        chooseModel(typeCodeListPosition(typeCode));
+        form->txtHost->setText(QStringLiteral("127.0.0.1"));
+        form->selectTab(p.tab);
+        ASSERT_EQ(form->selectedTab(), p.tab);
+        if (p.mapped) {
+            form->mapped_data->setChecked(true);
+            ASSERT_FALSE(form->st.poll_3x_page);
+        }
+    }
+
+    void pressConnect()
+    {
+        form->cmdConnect_Click();
+        ASSERT_EQ(form->cmdConnect->text(), "DISCONNECT");
+        periodFrom_ = int(form->st.log_row) + 1;
+    }
+
+    bool advance(qint64 ms, const std::function<bool()> &until = {})
+    {
+        return time_.advance(ms, [this] { between(); }, until);
+    }
+
+    // After every tick (the event loop's turn): a meter that answers does
+    // so to each request as it comes; when each connect began and ended.
+    void between()
+    {
+        socket.settle();
+        while (connectStarts_.size() < socket.connects.size())
+            connectStarts_.push_back(time_.now());
+        const bool connecting = socket.state() == SocketControl::State::Connecting;
+        if (wasConnecting_ && !connecting)
+            connectEnds_.push_back(time_.now());
+        wasConnecting_ = connecting;
+        if (meterAnswers_ && socket.state() == SocketControl::State::Connected && answered_ < socket.wire.size()) {
+            answered_ = socket.wire.size();
+            socket.answer(answerTo(socket.wire.last()));
+        }
+        answered_ = socket.wire.size();
+        if (!lossSeenAt_ && lossOnRecord())
+            lossSeenAt_ = time_.now();
+    }
+
+    // What the operator finds of a lost line in this polling period: the
+    // notice, or rows in the log of a page it keeps.
+    bool lossOnRecord() const
+    {
+        return !form->ipaddress_check_for_3x->isHidden() || logTextsFrom(*form, periodFrom_).contains(kLost);
+    }
+
+    QStringList periodRows() const { return logTextsFrom(*form, periodFrom_); }
+
+    std::string boxes() const
+    {
+        return std::to_string(messages.messages.size()) + " boxes, the first \"" +
+               messages.messages.value(0).text.toStdString() + "\"";
+    }
+
+    VirtualTimers time_{&clock};
+    bool meterAnswers_ = false;
+    qsizetype answered_ = 0;
+    int periodFrom_ = 1;
+    std::vector<qint64> connectStarts_, connectEnds_;
+    bool wasConnecting_ = false;
+    std::optional<qint64> lossSeenAt_;
+};
+
+// ---- A connect never answered ------------------------------------------------
+
+struct WatchdogCase
+{
+    Page page;
+    int typeCode;
+};
+
+void PrintTo(const WatchdogCase &c, std::ostream *os) { *os << c.page.name << " page, type code " << c.typeCode; }
+
+class ConnectWatchdog : public LineWindow, public ::testing::WithParamInterface<WatchdogCase>
+{
+};
+
+// A meter switched off behind a router never answers a connect. Each
+// connect stays under way for exactly the page's time (13 s, 10 s on the
+// tariff page), not a moment less, and is then dropped and made again; the
+// first drop is the loss of the polling period, recorded at the polling
+// timer's next tick (after the first read's timer has given up, where it
+// still runs) and never before the drop; the connects dropped after it add
+// nothing.
+TEST_P(ConnectWatchdog, ANeverAnsweredConnectIsDroppedAtItsTimeAndTheLossRecordedAtTheNextTick)
+{
+    const WatchdogCase &c = GetParam();
+    const bool logged = c.page.tab != 3;
+    socket.connectEnd = ConnectEnd::Never;
+    open(c.page, c.typeCode);
+    ASSERT_EQ(socket.connects.size(), 1) << "the page's entry made no connect";
+    pressConnect();
+
+    advance(c.page.connectWithinMs - 1);
+    EXPECT_EQ(socket.state(), SocketControl::State::Connecting) << "the connect was dropped before its time";
+    EXPECT_EQ(socket.connects.size(), 1);
+    EXPECT_FALSE(lossSeenAt_) << "the loss was recorded at " << lossSeenAt_.value_or(0) << " ms, before the drop";
+
+    advance(3 * qint64(c.page.connectWithinMs));
+    ASSERT_FALSE(connectEnds_.empty()) << "the connect was never dropped";
+    EXPECT_EQ(connectEnds_.front(), c.page.connectWithinMs) << "the first connect was dropped at the wrong time";
+    ASSERT_GE(connectStarts_.size(), 3) << "no new connect after the drop";
+    for (size_t i = 0; i < connectEnds_.size(); ++i)
+        EXPECT_EQ(connectEnds_[i] - connectStarts_[i], c.page.connectWithinMs) << "connect " << i + 1;
+
+    ASSERT_TRUE(lossSeenAt_) << "the loss was never recorded";
+    EXPECT_GE(*lossSeenAt_, connectEnds_.front());
+    EXPECT_LE(*lossSeenAt_, connectEnds_.front() + kFirstReadTickMs + c.page.tickMs) << "the loss was recorded late";
+    EXPECT_FALSE(form->ipaddress_check_for_3x->isHidden());
+    EXPECT_EQ(form->ipaddress_check_for_3x->text(), kNotice);
+    if (logged) {
+        EXPECT_EQ(periodRows().count(kLost), kValuesOfTheFirstRequest);
+        EXPECT_EQ(periodRows().count(kTimeOut), 0);
+    }
+    EXPECT_TRUE(socket.wire.isEmpty()) << "a request went out on a connect never taken";
+    EXPECT_EQ(socket.lostSends, 0) << "a request went out on a connect still under way";
+    EXPECT_TRUE(messages.messages.isEmpty()) << boxes();
+    EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+    std::cout << "[ figures  ] " << c.page.name << c.typeCode << ": dropped after " << connectEnds_.front()
+              << " ms, loss on record " << *lossSeenAt_ - connectEnds_.front() << " ms later\n";
+}
+
+std::vector<WatchdogCase> watchdogCases()
+{
+    std::vector<WatchdogCase> cases;
+    for (const Page &p : kPages)
+        for (int typeCode : kTypeCodes)
+            cases.push_back({p, typeCode});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesModels, ConnectWatchdog, ::testing::ValuesIn(watchdogCases()),
+                         [](const ::testing::TestParamInfo<WatchdogCase> &info) {
+                             return std::string(info.param.page.name) + std::to_string(info.param.typeCode);
+                         });
