@@ -142,7 +142,14 @@ protected:
     // notice, or rows in the log of a page it keeps.
     bool lossOnRecord() const
     {
-        return !form->ipaddress_check_for_3x->isHidden() || logTextsFrom(*form, periodFrom_).contains(kLost);
+        return noticeShown() || logTextsFrom(*form, periodFrom_).contains(kLost);
+    }
+
+    // The notice of a lost line (the 3x page's status box shows the
+    // meter's exceptions too).
+    bool noticeShown() const
+    {
+        return !form->ipaddress_check_for_3x->isHidden() && form->ipaddress_check_for_3x->text() == kNotice;
     }
 
     QStringList periodRows() const { return logTextsFrom(*form, periodFrom_); }
@@ -207,8 +214,7 @@ TEST_P(ConnectWatchdog, ANeverAnsweredConnectIsDroppedAtItsTimeAndTheLossRecorde
     ASSERT_TRUE(lossSeenAt_) << "the loss was never recorded";
     EXPECT_GE(*lossSeenAt_, connectEnds_.front());
     EXPECT_LE(*lossSeenAt_, connectEnds_.front() + kFirstReadTickMs + c.page.tickMs) << "the loss was recorded late";
-    EXPECT_FALSE(form->ipaddress_check_for_3x->isHidden());
-    EXPECT_EQ(form->ipaddress_check_for_3x->text(), kNotice);
+    EXPECT_TRUE(noticeShown());
     if (logged) {
         EXPECT_EQ(periodRows().count(kLost), kValuesOfTheFirstRequest);
         EXPECT_EQ(periodRows().count(kTimeOut), 0);
@@ -233,4 +239,88 @@ std::vector<WatchdogCase> watchdogCases()
 INSTANTIATE_TEST_SUITE_P(PagesModels, ConnectWatchdog, ::testing::ValuesIn(watchdogCases()),
                          [](const ::testing::TestParamInfo<WatchdogCase> &info) {
                              return std::string(info.param.page.name) + std::to_string(info.param.typeCode);
+                         });
+
+// ---- A connect taken late ----------------------------------------------------
+
+struct LateCase
+{
+    Page page;
+    int typeCode;
+    int delayMs;   // from the connect call to the meter taking it
+};
+
+void PrintTo(const LateCase &c, std::ostream *os)
+{
+    *os << c.page.name << " page, type code " << c.typeCode << ", connect taken after " << c.delayMs << " ms";
+}
+
+class LateConnect : public LineWindow, public ::testing::WithParamInterface<LateCase>
+{
+};
+
+// A slow or distant network: the meter takes the connect made as the page
+// is shown 1, 3 or 7 s later, well within the time a connect may take.
+// Nothing goes out before, and nothing is on record: no notice, no "DEVICE
+// DISCONNECTED" row, no second connect. Once the line is up, the first read
+// goes out at its timer's next tick (on the slot page, which has none, the
+// polling timer's first request); where the polling timer runs from the
+// tab's entry on, its tick at the same moment may send the page's first
+// request instead. Polling then goes on with the meter's answers.
+TEST_P(LateConnect, NothingOnRecordAndTheFirstReadGoesOutOnceTheLineIsUp)
+{
+    const LateCase &c = GetParam();
+    const bool logged = c.page.tab != 3;
+    socket.connectEnd = ConnectEnd::UpAfterDelay;
+    socket.connectDelayMs = c.delayMs;
+    meterAnswers_ = true;
+    open(c.page, c.typeCode);
+    ASSERT_EQ(socket.connects.size(), 1) << "the page's entry made no connect";
+    pressConnect();
+
+    ASSERT_TRUE(advance(c.delayMs + 2000, [&] { return !socket.wire.isEmpty(); })) << "nothing went out";
+    const qint64 firstAt = time_.now();
+    EXPECT_EQ(socket.lostSends, 0) << "a request went out on the connect still under way";
+    EXPECT_GE(firstAt, c.delayMs);
+    EXPECT_LE(firstAt, c.delayMs + (c.page.firstRead ? kFirstReadTickMs : c.page.tickMs))
+        << "the first request went out late";
+    if (c.page.firstRead) {
+        const bool pageRequestAtTheSameTick =
+            c.page.timerRunsOnEntry && socket.sent[0] != kFirstRead && uint8_t(socket.sent[0][7]) == 4;
+        if (!pageRequestAtTheSameTick)
+            EXPECT_EQ(socket.sent[0].toHex().toStdString(), kFirstRead.toHex().toStdString()) << "not the first read";
+    }
+    EXPECT_FALSE(lossSeenAt_) << "a loss was recorded at " << lossSeenAt_.value_or(0) << " ms";
+
+    const qsizetype sent = socket.wire.size();
+    advance(20000);
+    EXPECT_GT(socket.wire.size(), sent + 10) << "polling did not go on";
+    EXPECT_EQ(socket.connects.size(), 1) << "the line taken late was made again";
+    EXPECT_FALSE(lossSeenAt_) << "a loss was recorded at " << lossSeenAt_.value_or(0) << " ms";
+    EXPECT_FALSE(noticeShown());
+    if (logged) {
+        EXPECT_EQ(periodRows().count(kLost), 0);
+        EXPECT_EQ(periodRows().count(kTimeOut), 0);
+    }
+    EXPECT_TRUE(messages.messages.isEmpty()) << boxes();
+    EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+    std::cout << "[ figures  ] " << c.page.name << c.typeCode << " taken after " << c.delayMs << " ms: first "
+              << (socket.sent[0] == kFirstRead ? "the first read" : "a page request") << " at " << firstAt
+              << " ms\n";
+}
+
+std::vector<LateCase> lateCases()
+{
+    std::vector<LateCase> cases;
+    for (const Page &p : kPages)
+        for (int typeCode : kTypeCodes)
+            for (int delayMs : {1000, 3000, 7000})
+                cases.push_back({p, typeCode, delayMs});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesModelsDelays, LateConnect, ::testing::ValuesIn(lateCases()),
+                         [](const ::testing::TestParamInfo<LateCase> &info) {
+                             return std::string(info.param.page.name) + std::to_string(info.param.typeCode) + "After" +
+                                    std::to_string(info.param.delayMs) + "ms";
                          });
