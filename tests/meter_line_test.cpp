@@ -324,3 +324,55 @@ INSTANTIATE_TEST_SUITE_P(PagesModelsDelays, LateConnect, ::testing::ValuesIn(lat
                              return std::string(info.param.page.name) + std::to_string(info.param.typeCode) + "After" +
                                     std::to_string(info.param.delayMs) + "ms";
                          });
+
+// ---- The port box emptied while polling ----------------------------------------
+
+class EmptiedPort : public LineWindow, public ::testing::WithParamInterface<WatchdogCase>
+{
+};
+
+// The operator selects the port and deletes it while a meter that answers
+// is polled. An empty box is no port to edit towards: the line stays as it
+// is, the meter is polled on it without a break, no connect is made and
+// nothing is on record.
+TEST_P(EmptiedPort, TheLineAndThePollingStayAsTheyAre)
+{
+    const WatchdogCase &c = GetParam();
+    const bool logged = c.page.tab != 3;
+    socket.listeningPort = 502;
+    meterAnswers_ = true;
+    open(c.page, c.typeCode);
+    pressConnect();
+    ASSERT_TRUE(advance(20000, [&] { return socket.wire.size() > 10; })) << "no polling";
+    // The pace of polling before the edit: requests in 20 s.
+    qsizetype sent = socket.wire.size();
+    advance(20000);
+    const qsizetype before = socket.wire.size() - sent;
+    ASSERT_FALSE(lossSeenAt_);
+    const qsizetype connects = socket.connects.size();
+    const int closes = socket.closes;
+    sent = socket.wire.size();
+    periodFrom_ = int(form->st.log_row) + 1;
+
+    form->txtPort->selectAll();
+    QTest::keyClick(form->txtPort, Qt::Key_Delete);
+    ASSERT_EQ(form->txtPort->text(), "");
+    advance(20000);
+
+    EXPECT_EQ(socket.state(), SocketControl::State::Connected);
+    EXPECT_EQ(socket.closes, closes) << "the line was closed";
+    EXPECT_EQ(socket.connects.size(), connects) << "a connect was made";
+    EXPECT_GE(socket.wire.size() - sent, before - 1) << "polling stopped or slowed";
+    EXPECT_FALSE(lossSeenAt_) << "a loss was recorded at " << lossSeenAt_.value_or(0) << " ms";
+    if (logged) {
+        EXPECT_EQ(periodRows().count(kLost), 0);
+        EXPECT_EQ(periodRows().count(kTimeOut), 0);
+    }
+    EXPECT_TRUE(messages.messages.isEmpty()) << boxes();
+    EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesModels, EmptiedPort, ::testing::ValuesIn(watchdogCases()),
+                         [](const ::testing::TestParamInfo<WatchdogCase> &info) {
+                             return std::string(info.param.page.name) + std::to_string(info.param.typeCode);
+                         });
