@@ -376,3 +376,82 @@ INSTANTIATE_TEST_SUITE_P(PagesModels, EmptiedPort, ::testing::ValuesIn(watchdogC
                          [](const ::testing::TestParamInfo<WatchdogCase> &info) {
                              return std::string(info.param.page.name) + std::to_string(info.param.typeCode);
                          });
+
+// ---- The line dropped while the first read is out ---------------------------------
+
+struct Way
+{
+    const char *name;
+    ConnectEnd end;
+};
+
+const Way kWays[] = {
+    {"RefusedInCall", ConnectEnd::RefusedInCall},
+    {"RefusedLater", ConnectEnd::RefusedLater},
+    {"NeverAnswered", ConnectEnd::Never},
+};
+
+struct DropCase
+{
+    Page page;
+    int typeCode;
+    Way way;   // how the connects made after the drop end
+};
+
+void PrintTo(const DropCase &c, std::ostream *os)
+{
+    *os << c.page.name << " page, type code " << c.typeCode << ", connects then " << c.way.name;
+}
+
+class DropDuringFirstRead : public LineWindow, public ::testing::WithParamInterface<DropCase>
+{
+};
+
+// CONNECT, the first read goes out and the meter holds it; the line drops
+// and the meter stays away for 30 s. Where the polling timer already runs
+// (the harmonics and energy pages) its next tick finds the line gone with
+// the first read out; elsewhere the first read's watchdog ends the wait.
+// Either way the loss is that polling period's: before DISCONNECT the
+// notice is up and the log holds the rows of one lost request, the page's
+// first, which never goes out; no time-out is counted and no box comes up.
+TEST_P(DropDuringFirstRead, TheLossIsRecordedInThatPollingPeriod)
+{
+    const DropCase &c = GetParam();
+    open(c.page, c.typeCode);
+    pressConnect();
+    ASSERT_TRUE(advance(1000, [&] { return !socket.wire.isEmpty(); })) << "no first read";
+    ASSERT_EQ(socket.sent[0].toHex().toStdString(), kFirstRead.toHex().toStdString());
+    ASSERT_FALSE(lossSeenAt_);
+
+    socket.connectEnd = c.way.end;
+    socket.dropLine();
+    advance(30000);
+
+    EXPECT_TRUE(noticeShown()) << "no notice of the lost line";
+    const QStringList rows = periodRows();
+    EXPECT_EQ(rows.count(kLost), kValuesOfTheFirstRequest);
+    EXPECT_EQ(rows.count(kTimeOut), 0);
+    EXPECT_EQ(socket.wire.size(), 1) << "a request went out while the meter was away";
+    EXPECT_EQ(socket.lostSends, 0) << "a request went out on a connect still under way";
+    EXPECT_TRUE(messages.messages.isEmpty()) << boxes();
+    EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
+    std::cout << "[ figures  ] " << c.page.name << c.typeCode << " " << c.way.name << ": loss on record at "
+              << (lossSeenAt_ ? std::to_string(*lossSeenAt_) + " ms" : std::string("never")) << "\n";
+}
+
+std::vector<DropCase> dropCases()
+{
+    std::vector<DropCase> cases;
+    for (const Page &p : kPages)
+        if (p.firstRead)
+            for (int typeCode : kTypeCodes)
+                for (const Way &w : kWays)
+                    cases.push_back({p, typeCode, w});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesModelsWays, DropDuringFirstRead, ::testing::ValuesIn(dropCases()),
+                         [](const ::testing::TestParamInfo<DropCase> &info) {
+                             return std::string(info.param.page.name) + std::to_string(info.param.typeCode) +
+                                    info.param.way.name;
+                         });
