@@ -171,15 +171,29 @@ protected:
 
 // ---- A connect never answered ------------------------------------------------
 
-struct WatchdogCase
+struct PageCase
 {
     Page page;
     int typeCode;
 };
 
-void PrintTo(const WatchdogCase &c, std::ostream *os) { *os << c.page.name << " page, type code " << c.typeCode; }
+void PrintTo(const PageCase &c, std::ostream *os) { *os << c.page.name << " page, type code " << c.typeCode; }
 
-class ConnectWatchdog : public LineWindow, public ::testing::WithParamInterface<WatchdogCase>
+std::vector<PageCase> pageCases()
+{
+    std::vector<PageCase> cases;
+    for (const Page &p : kPages)
+        for (int typeCode : kTypeCodes)
+            cases.push_back({p, typeCode});
+    return cases;
+}
+
+std::string pageCaseName(const ::testing::TestParamInfo<PageCase> &info)
+{
+    return std::string(info.param.page.name) + std::to_string(info.param.typeCode);
+}
+
+class ConnectWatchdog : public LineWindow, public ::testing::WithParamInterface<PageCase>
 {
 };
 
@@ -192,7 +206,7 @@ class ConnectWatchdog : public LineWindow, public ::testing::WithParamInterface<
 // nothing.
 TEST_P(ConnectWatchdog, ANeverAnsweredConnectIsDroppedAtItsTimeAndTheLossRecordedAtTheNextTick)
 {
-    const WatchdogCase &c = GetParam();
+    const PageCase &c = GetParam();
     const bool logged = c.page.tab != 3;
     socket.connectEnd = ConnectEnd::Never;
     open(c.page, c.typeCode);
@@ -227,19 +241,7 @@ TEST_P(ConnectWatchdog, ANeverAnsweredConnectIsDroppedAtItsTimeAndTheLossRecorde
               << " ms, loss on record " << *lossSeenAt_ - connectEnds_.front() << " ms later\n";
 }
 
-std::vector<WatchdogCase> watchdogCases()
-{
-    std::vector<WatchdogCase> cases;
-    for (const Page &p : kPages)
-        for (int typeCode : kTypeCodes)
-            cases.push_back({p, typeCode});
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(PagesModels, ConnectWatchdog, ::testing::ValuesIn(watchdogCases()),
-                         [](const ::testing::TestParamInfo<WatchdogCase> &info) {
-                             return std::string(info.param.page.name) + std::to_string(info.param.typeCode);
-                         });
+INSTANTIATE_TEST_SUITE_P(PagesModels, ConnectWatchdog, ::testing::ValuesIn(pageCases()), pageCaseName);
 
 // ---- A connect taken late ----------------------------------------------------
 
@@ -327,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(PagesModelsDelays, LateConnect, ::testing::ValuesIn(lat
 
 // ---- The port box emptied while polling ----------------------------------------
 
-class EmptiedPort : public LineWindow, public ::testing::WithParamInterface<WatchdogCase>
+class EmptiedPort : public LineWindow, public ::testing::WithParamInterface<PageCase>
 {
 };
 
@@ -337,7 +339,7 @@ class EmptiedPort : public LineWindow, public ::testing::WithParamInterface<Watc
 // nothing is on record.
 TEST_P(EmptiedPort, TheLineAndThePollingStayAsTheyAre)
 {
-    const WatchdogCase &c = GetParam();
+    const PageCase &c = GetParam();
     const bool logged = c.page.tab != 3;
     socket.listeningPort = 502;
     meterAnswers_ = true;
@@ -372,10 +374,7 @@ TEST_P(EmptiedPort, TheLineAndThePollingStayAsTheyAre)
     EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
 }
 
-INSTANTIATE_TEST_SUITE_P(PagesModels, EmptiedPort, ::testing::ValuesIn(watchdogCases()),
-                         [](const ::testing::TestParamInfo<WatchdogCase> &info) {
-                             return std::string(info.param.page.name) + std::to_string(info.param.typeCode);
-                         });
+INSTANTIATE_TEST_SUITE_P(PagesModels, EmptiedPort, ::testing::ValuesIn(pageCases()), pageCaseName);
 
 // ---- The line dropped while the first read is out ---------------------------------
 
