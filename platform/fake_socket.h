@@ -1,6 +1,7 @@
 #pragma once
 // A socket for window tests: records what the tool sends and lets the test
 // hand it bytes as if they had arrived.
+#include "platform/clock.h"
 #include "platform/socket_control.h"
 
 #include <QVector>
@@ -18,12 +19,18 @@ public:
     {
         if (p != protocol_) { close(); protocol_ = p; }
     }
-    State state() const override { return state_; }
+    State state() const override
+    {
+        comeUpIfDue();
+        return state_;
+    }
     bool connectTo(const QHostAddress &host, quint16 port) override
     {
         if (protocol_ != Protocol::Tcp || port == 0 || !destinationAllowed(host))
             return false;
         connects.push_back({host, port});
+        if (clock)
+            connectDue_ = clock->now().addMSecs(connectDelayMs);
         // Nobody listens on another port of the loopback: refused at once.
         pendingEnd_ = listeningPort && port != *listeningPort ? ConnectEnd::RefusedInCall : connectEnd;
         switch (pendingEnd_) {
@@ -36,6 +43,7 @@ public:
             break;
         case ConnectEnd::RefusedLater:
         case ConnectEnd::Never:
+        case ConnectEnd::UpAfterDelay:
             state_ = State::Connecting;
             break;
         }
@@ -44,6 +52,7 @@ public:
     void close() override { state_ = State::Closed; ++closes; pending_.clear(); }
     bool send(const QByteArray &bytes) override
     {
+        comeUpIfDue();
         if (failSends || protocol_ != Protocol::Tcp || state_ == State::Closed)
             return false;
         if (state_ == State::Connecting) {
@@ -99,6 +108,7 @@ public:
     // the meter takes new connects again.
     void settle()
     {
+        comeUpIfDue();
         if (state_ == State::Connecting && pendingEnd_ == ConnectEnd::RefusedLater)
             state_ = State::Closed;
     }
@@ -117,15 +127,32 @@ public:
     bool failSends = false;
     // How a connect ends: taken at once; refused inside the connect call
     // (nobody listening on the loopback, no route); refused at the event
-    // loop's next turn (settle()); or never, under way until closed.
-    enum class ConnectEnd { Up, RefusedInCall, RefusedLater, Never };
+    // loop's next turn (settle()); never, under way until closed; or taken
+    // connectDelayMs after the call by `clock` (a slow or distant network),
+    // unless the tool closes it first.
+    enum class ConnectEnd { Up, RefusedInCall, RefusedLater, Never, UpAfterDelay };
     ConnectEnd connectEnd = ConnectEnd::Up;
+    int connectDelayMs = 0;
+    const Clock *clock = nullptr;   // the time UpAfterDelay goes by
     std::optional<quint16> listeningPort;   // set: the only port the meter takes connects on
     int lostSends = 0;             // sent on a connect still under way
 
 private:
+    // A connect taken after its delay is up for whoever looks first, the
+    // tool asking for the state or sending, or the test's settle().
+    void comeUpIfDue() const
+    {
+        if (state_ != State::Connecting || pendingEnd_ != ConnectEnd::UpAfterDelay || !clock
+            || clock->now() < connectDue_)
+            return;
+        auto *self = const_cast<FakeSocket *>(this);
+        self->state_ = State::Connected;
+        self->lineCameUp();
+    }
+
     Protocol protocol_ = Protocol::Tcp;
     State state_ = State::Closed;
     ConnectEnd pendingEnd_ = ConnectEnd::Up;   // how the connect under way ends
+    QDateTime connectDue_;   // when an UpAfterDelay connect under way is taken
     QVector<QByteArray> pending_;
 };

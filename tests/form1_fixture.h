@@ -25,6 +25,7 @@ protected:
         ASSERT_TRUE(logDir.isValid());
         useOffscreen(env, socket, messages, clock, logDir.path() + QStringLiteral("/"));
         env.manualTimers = true;
+        socket.clock = &clock;   // the time a connect taken late goes by
         form = openOffscreenWindow(env);
     }
 
@@ -60,6 +61,7 @@ protected:
         socket.failSends = false;
         socket.listeningPort.reset();
         socket.connectEnd = FakeSocket::ConnectEnd::Up;
+        socket.connectDelayMs = 0;
         socket.lostSends = 0;
         messages.messages.clear();
         SetUp();

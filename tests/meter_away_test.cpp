@@ -5,7 +5,9 @@
 // comes up, polling never stops, each polling period of a logged page holds
 // the rows of one lost request, nothing goes out on a connect still under
 // way, and the first request after the meter's return goes out within one
-// tick (within one reply watchdog when connects are never answered).
+// tick (within one reply watchdog when connects are never answered). A
+// CONNECT pressed again after a visit to the settings tab, with no
+// DISCONNECT between, begins a polling period of its own as well.
 //
 // A real window with the fake socket; the timers run on a simulated clock.
 #include "form1_fixture.h"
@@ -68,6 +70,11 @@ std::vector<Case> allCases()
             for (const Way &w : kWays)
                 cases.push_back({p, typeCode, w});
     return cases;
+}
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.page.name << " page, type code " << c.typeCode << ", connects " << c.way.name;
 }
 
 const QString kLost = QStringLiteral("DEVICE DISCONNECTED");
@@ -176,6 +183,50 @@ TEST_P(MeterAway, NoBoxPollingGoesOnOneRecordPerPeriodAndBackWithinATick)
     for (int n : lostRows)
         std::cout << " " << n;
     std::cout << ", back after " << (polled ? std::to_string(waited) + " ms" : std::string("never")) << "\n";
+}
+
+// CONNECT, 15 s, a visit to the settings tab (which ends the polling: the
+// button reads CONNECT again), back to the page, CONNECT, 15 s. The second
+// press begins a new polling period although no DISCONNECT came between:
+// the page's notice comes back and the log holds the rows of one lost
+// request for each period, no more.
+TEST_P(MeterAway, ConnectAgainAfterATabChangeRecordsItsOwnLossOnce)
+{
+    const Case &c = GetParam();
+    socket.connectEnd = c.way.end;
+    chooseModel(c.typeCode == 260 ? 0 : 1);
+    form->txtHost->setText(QStringLiteral("127.0.0.1"));
+    form->selectTab(c.page.tab);
+    ASSERT_EQ(form->selectedTab(), c.page.tab);
+    if (c.page.mapped)
+        form->mapped_data->setChecked(true);
+    const bool logged = c.page.tab != 3;
+
+    for (int period = 1; period <= 2; ++period) {
+        SCOPED_TRACE(testing::Message() << "polling period " << period);
+        if (period == 2) {
+            form->selectTab(0);
+            form->selectTab(c.page.tab);
+            ASSERT_EQ(form->selectedTab(), c.page.tab);
+            ASSERT_EQ(form->cmdConnect->text(), "CONNECT") << "the tab change left polling on";
+        }
+        form->cmdConnect_Click();
+        ASSERT_EQ(form->cmdConnect->text(), "DISCONNECT");
+        EXPECT_TRUE(form->ipaddress_check_for_3x->isHidden()) << "CONNECT left the notice up";
+        const int from = int(form->st.log_row) + 1;
+        advance(15000);
+        EXPECT_FALSE(form->ipaddress_check_for_3x->isHidden()) << "no notice of the lost line";
+        EXPECT_EQ(form->ipaddress_check_for_3x->text(), kNotice);
+        if (logged) {
+            const QStringList texts = rowsBetween(from, int(form->st.log_row));
+            EXPECT_EQ(texts.count(kLost), rowsOfOneLostRequest());
+            EXPECT_EQ(texts.count(kTimeOut), 0);
+        }
+    }
+    EXPECT_TRUE(socket.wire.isEmpty()) << "a request went out while the meter was away";
+    EXPECT_EQ(socket.lostSends, 0) << "a request went out on a connect still under way";
+    EXPECT_TRUE(messages.messages.isEmpty()) << "\"" << messages.messages.value(0).text.toStdString() << "\"";
+    EXPECT_EQ(form->cmdConnect->text(), "DISCONNECT");
 }
 
 INSTANTIATE_TEST_SUITE_P(PagesModelsWays, MeterAway, ::testing::ValuesIn(allCases()),
