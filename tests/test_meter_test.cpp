@@ -556,6 +556,32 @@ TEST_F(TestMeterTest, AStallEndsInItsBurstWhenTheTestSays)
     EXPECT_EQ(meter.stallRequests(), 0u);
 }
 
+// What the test asks after ending a stall is about the stall it armed last:
+// the ended one is over when endStall() returns (its burst out, its count
+// gone), so a stall armed at once counts from its own first request, which
+// it holds, and never finds the old one still under way.
+TEST_F(TestMeterTest, AnEndedStallIsOverWhenTheCallReturns)
+{
+    // Many rounds: a meter that ended its stalls behind the caller's back
+    // would be caught out in some of them.
+    constexpr std::size_t kRounds = 200;
+    RawClient c(port);
+    for (std::size_t round = 1; round <= kRounds; ++round) {
+        const auto transaction = static_cast<std::uint16_t>(round);
+        meter.stallThenBurst(600000);
+        ASSERT_EQ(meter.stallRequests(), 0u) << "round " << round;
+        c.send(withTransaction(readRequest(4, 0, 2), transaction));
+        ASSERT_TRUE(meter.waitForFrames(round, kMustHappenWithinMs));
+        ASSERT_EQ(meter.stallRequests(), 1u) << "round " << round;
+        meter.endStall();
+        ASSERT_EQ(meter.bursts().size(), round);
+        ASSERT_EQ(meter.stallRequests(), 0u) << "round " << round;
+        ASSERT_FALSE(meter.stalling()) << "round " << round;
+        ASSERT_EQ(oneRead(c, kMustHappenWithinMs), floatReply(transaction, 0)) << "round " << round;
+    }
+    EXPECT_EQ(meter.bursts(), std::vector<std::size_t>(kRounds, 1));
+}
+
 TEST_F(TestMeterTest, ANewLineEndsAStallAndItsHeldAnswersAreLost)
 {
     {
