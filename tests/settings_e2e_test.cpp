@@ -106,7 +106,7 @@ struct FirstPageWrite
     bool counter;
 };
 
-class FirstPageSettings : public EndToEnd, public ::testing::WithParamInterface<FirstPageWrite>
+class FirstPageSettingsEndToEnd : public EndToEnd, public ::testing::WithParamInterface<FirstPageWrite>
 {
 protected:
     void SetUp() override
@@ -117,7 +117,7 @@ protected:
     }
 };
 
-TEST_P(FirstPageSettings, APickedSettingIsWrittenAtItsOwnRegister)
+TEST_P(FirstPageSettingsEndToEnd, APickedSettingIsWrittenAtItsOwnRegister)
 {
     const FirstPageWrite &c = GetParam();
     ASSERT_EQ(form->selectedTab(), 0);
@@ -148,7 +148,7 @@ TEST_P(FirstPageSettings, APickedSettingIsWrittenAtItsOwnRegister)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Models, FirstPageSettings,
+    Models, FirstPageSettingsEndToEnd,
     ::testing::Values(FirstPageWrite{280, "PT primary", 6004, false},
                       FirstPageWrite{280, "Sys Active Energy Export", 802, true},
                       FirstPageWrite{260, "Node address", 6050, false},
