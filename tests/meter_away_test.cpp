@@ -10,6 +10,7 @@
 // DISCONNECT between, begins a polling period of its own as well.
 //
 // A real window with the fake socket; the timers run on a simulated clock.
+#include "connect_ways.h"
 #include "form1_fixture.h"
 
 #include "link/frames.h"
@@ -43,23 +44,11 @@ const Page kPages[] = {
     {"Tariff", 7, false, PolledPage::Tariff},
 };
 
-struct Way
-{
-    const char *name;
-    ConnectEnd end;
-};
-
-const Way kWays[] = {
-    {"RefusedInCall", ConnectEnd::RefusedInCall},
-    {"RefusedLater", ConnectEnd::RefusedLater},
-    {"NeverAnswered", ConnectEnd::Never},
-};
-
 struct Case
 {
     Page page;
     int typeCode;
-    Way way;
+    ConnectWay way;
 };
 
 std::vector<Case> allCases()
@@ -67,7 +56,7 @@ std::vector<Case> allCases()
     std::vector<Case> cases;
     for (const Page &p : kPages)
         for (int typeCode : {260, 280})
-            for (const Way &w : kWays)
+            for (const ConnectWay &w : kConnectWays)
                 cases.push_back({p, typeCode, w});
     return cases;
 }

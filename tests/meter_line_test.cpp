@@ -7,6 +7,7 @@
 //
 // A real window with the fake socket; the timers run on a simulated clock,
 // and so does a connect taken late.
+#include "connect_ways.h"
 #include "form1_fixture.h"
 
 #include "virtual_timers.h"
@@ -378,23 +379,11 @@ INSTANTIATE_TEST_SUITE_P(PagesModels, EmptiedPort, ::testing::ValuesIn(pageCases
 
 // ---- The line dropped while the first read is out ---------------------------------
 
-struct Way
-{
-    const char *name;
-    ConnectEnd end;
-};
-
-const Way kWays[] = {
-    {"RefusedInCall", ConnectEnd::RefusedInCall},
-    {"RefusedLater", ConnectEnd::RefusedLater},
-    {"NeverAnswered", ConnectEnd::Never},
-};
-
 struct DropCase
 {
     Page page;
     int typeCode;
-    Way way;   // how the connects made after the drop end
+    ConnectWay way;   // how the connects made after the drop end
 };
 
 void PrintTo(const DropCase &c, std::ostream *os)
@@ -444,7 +433,7 @@ std::vector<DropCase> dropCases()
     for (const Page &p : kPages)
         if (p.firstRead)
             for (int typeCode : kTypeCodes)
-                for (const Way &w : kWays)
+                for (const ConnectWay &w : kConnectWays)
                     cases.push_back({p, typeCode, w});
     return cases;
 }
