@@ -525,7 +525,7 @@ void TestMeter::endStall()
     // Back once the stall is over: its burst has gone out (or its line is
     // gone), so nothing asked afterwards sees it, and a stall armed next
     // begins with the next request.
-    cv_.wait_for(lock, kServerActsWithin, [&] { return stallsEnded_ >= stall || stopping_; });
+    cv_.wait_for(lock, kServerActsWithin, [&] { return !stallActive_ || stallsBegun_ != stall || stopping_; });
 }
 
 std::vector<TestMeter::Cut> TestMeter::cuts() const
@@ -730,7 +730,6 @@ void TestMeter::closeClient()
     if (stallActive_) {
         stallActive_ = false;
         stallEndAsked_ = false;
-        stallsEnded_ = stallsBegun_;
     }
     cv_.notify_all();
 }
@@ -1055,7 +1054,6 @@ void TestMeter::burstHeld()
     std::lock_guard lock(m_);
     stallActive_ = false;
     stallEndAsked_ = false;
-    stallsEnded_ = stallsBegun_;
     cv_.notify_all();
 }
 

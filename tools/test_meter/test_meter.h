@@ -322,8 +322,7 @@ private:
     int stallArmedMs_ = 0;   // the next request begins a stall of this long
     std::size_t stallRequests_ = 0; // received since the stall under way began
     bool stallEndAsked_ = false;    // endStall() while one is under way
-    std::uint64_t stallsBegun_ = 0; // stalls begun so far
-    std::uint64_t stallsEnded_ = 0; // of those, the ones over (burst out or line gone)
+    std::uint64_t stallsBegun_ = 0; // stalls begun so far: tells one stall from the next
 
     // Server thread only: answers waiting to go out, and when the stall under
     // way ends. (Whether one is under way, stallActive_, changes under m_.)
