@@ -18,17 +18,17 @@ struct SettingEntry
 };
 
 // The entries that fill the settings list for a type code, in list order.
-// Codes from 1 to 80 get the list of 40, or of 80 for 80 itself; 100 and 120 share one list; codes 140 to 180 get
-// the list of 140, or of 180 for 180 itself; 200, 220, 240, 260 and 280 each
-// have their own. Any other code has none (empty span), 0 (no model chosen
-// yet) included.
+// Codes from 1 to 80 get the list of 40, or of 80 for 80 itself; 100 and 120
+// share one list; codes 140 to 180 get the list of 140, or of 180 for 180
+// itself; 200, 220, 240, 260 and 280 each have their own. Any other code has
+// none (empty span), 0 (no model chosen yet) included.
 std::span<const SettingEntry> settingsList(int typeCode);
 
 // The register address of a list position for a type code, or nothing when
 // the type code's address table does not hold that position (-1, a position
 // past the end, a code without a table, 0 among them). The tables are not
-// always the list: codes 1 to 79 other than 40 have addresses for positions 0 to 39
-// only, and codes 141 to 179 have none at all.
+// always the list: codes 1 to 79 other than 40 have addresses for positions
+// 0 to 39 only, and codes 141 to 179 have none at all.
 std::optional<uint16_t> settingAddress(int typeCode, int position);
 
 // The position of "Password" in the type code's list (what the network
